@@ -18,8 +18,11 @@
 # wait measured is the loopback round trip to the standby and its writing of
 # the WAL, not a disk's flush nor a network's.
 #
-# Needs the benchmarks built (build/bench, or RECEPCION_BENCH_ESTACIONES_BIN)
-# and the PostgreSQL 15 server programs that scripts/pg.sh uses:
+# Runs estaciones_bench from the README's benchmark build, build/bench,
+# which it configures when it is not yet and brings up to date (the
+# README's two cmake lines, that target alone; RECEPCION_BENCH_ESTACIONES_BIN
+# names another program instead). Needs the PostgreSQL 15 server programs
+# that scripts/pg.sh uses:
 #   bench/standby.sh
 # RECEPCION_BENCH_ESTACIONES sets the station counts ("1 50"),
 # RECEPCION_BENCH_VUELTAS the alternations (3), RECEPCION_BENCH_CIERRES the
@@ -27,8 +30,18 @@
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
-estaciones=${RECEPCION_BENCH_ESTACIONES_BIN:-$raiz/build/bench/bench/estaciones_bench}
-[ -x "$estaciones" ] || { echo "$estaciones was not found: build the benchmarks first" >&2; exit 1; }
+estaciones=${RECEPCION_BENCH_ESTACIONES_BIN:-}
+if [ -z "$estaciones" ]; then
+  # The README's benchmark build, configured when it is not yet, and its
+  # estaciones_bench brought up to date.
+  ( cd "$raiz" &&
+    { [ -f build/bench/CMakeCache.txt ] ||
+      cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRECEPCION_BENCH=ON -DRECEPCION_TESTS=OFF >/dev/null; } &&
+    cmake --build build/bench --target estaciones_bench >/dev/null ) ||
+    { echo "estaciones_bench could not be built in build/bench" >&2; exit 1; }
+  estaciones=$raiz/build/bench/bench/estaciones_bench
+fi
+[ -x "$estaciones" ] || { echo "$estaciones was not found" >&2; exit 1; }
 cuentas=${RECEPCION_BENCH_ESTACIONES:-1 50}
 vueltas=${RECEPCION_BENCH_VUELTAS:-3}
 cierres=${RECEPCION_BENCH_CIERRES:-100}

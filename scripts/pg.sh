@@ -4,20 +4,29 @@
 # scripts/pg.sh stop DIR   -> stops it.
 # scripts/pg.sh resume DIR -> starts it again, on the same port (a restart
 #                             after stop: what an outage of the server does).
-# A primary with a streaming standby (what a desk run on two server machines
-# has), for the tests of a failover:
+# A primary with a streaming standby, set up as the README's "Running the
+# server with a standby" sets up two server machines, for the tests of a
+# failover:
 # scripts/pg.sh primary DIR sync|async -> as start, a server whose commits
 #                             are durable (synchronous_commit on); with sync,
 #                             each waits for a standby to have it
-#                             (synchronous_standby_names '*', set once the
-#                             first standby streams); prints the port.
+#                             (synchronous_standby_names '*', set with ALTER
+#                             SYSTEM once a standby streams); prints the port.
 # scripts/pg.sh standby DIR PRIMARY_DIR -> a streaming standby of that
 #                             primary (pg_basebackup -R) in DIR, on a free
-#                             port of its own; prints the port.
+#                             port of its own, with the primary's settings;
+#                             its own synchronous_standby_names is emptied
+#                             (ALTER SYSTEM), so that once promoted it waits
+#                             for no standby; prints the port. PRIMARY_DIR
+#                             may be a promoted standby: the new standby
+#                             makes the pair again (sync when the first
+#                             primary was).
 # scripts/pg.sh halt DIR    -> stops the server at once (-m immediate): its
 #                             machine lost.
 # scripts/pg.sh unstream DIR -> the standby stops receiving (its WAL
 #                             receiver ends): it falls behind its primary.
+# scripts/pg.sh stream DIR  -> the standby receives again from its primary
+#                             (after unstream), and is streaming on return.
 # scripts/pg.sh promote DIR -> the standby takes writes.
 # The server refuses to run as root, so under root it runs as "postgres".
 set -euo pipefail
@@ -66,13 +75,33 @@ case "$cmd" in
       -U postgres >"$dir/basebackup.log" 2>&1
     port=$(free_port)
     echo "$port" >"$dir/port"
+    # The primary's settings (a promoted standby is the next primary), and
+    # its choice of a synchronous standby, for the standby made of it then.
+    [ -r "$primary/opts" ] && cp "$primary/opts" "$dir/opts"
+    if [ -e "$primary/sync" ]; then touch "$dir/sync"; else rm -f "$dir/sync"; fi
     "$0" resume "$dir" >/dev/null
+    # The copy carries the primary's synchronous_standby_names: once
+    # promoted, the standby would wait for a standby of its own.
+    psql -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -c "ALTER SYSTEM SET synchronous_standby_names = ''" \
+      -c "SELECT pg_reload_conf()" >/dev/null
+    # The way back to its primary, for stream after unstream.
+    psql -h 127.0.0.1 -p "$port" -U postgres -d postgres -Atc "SHOW primary_conninfo" >"$dir/conninfo"
+    echo "$primary" >"$dir/primary"
+    "$0" stream "$dir"
+    echo "$port"
+    ;;
+  stream)
+    port=$(cat "$dir/port")
+    conninfo=$(sed "s/'/''/g" "$dir/conninfo")
+    psql -q -h 127.0.0.1 -p "$port" -U postgres -d postgres -c "ALTER SYSTEM SET primary_conninfo = '$conninfo'" \
+      -c "SELECT pg_reload_conf()" >/dev/null
     # Streaming before it is handed over; a synchronous primary's commits
     # wait for it from then on.
     for try in $(seq 1 100); do
       [ "$(psql -h 127.0.0.1 -p "$port" -U postgres -d postgres -Atc "SELECT count(*) FROM pg_stat_wal_receiver WHERE status = 'streaming'")" = 1 ] && break
       sleep 0.1
     done
+    primary=$(cat "$dir/primary")
     if [ -e "$primary/sync" ]; then
       pport=$(cat "$primary/port")
       psql -q -h 127.0.0.1 -p "$pport" -U postgres -d postgres -c "ALTER SYSTEM SET synchronous_standby_names = '*'" \
@@ -82,7 +111,6 @@ case "$cmd" in
         sleep 0.1
       done
     fi
-    echo "$port"
     ;;
   resume)
     port=$(cat "$dir/port")
@@ -115,5 +143,5 @@ case "$cmd" in
   stop)
     as_pg "$BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
     ;;
-  *) echo "usage: $0 start|stop|resume|halt|unstream|promote DIR, $0 primary DIR sync|async, $0 standby DIR PRIMARY_DIR" >&2; exit 2;;
+  *) echo "usage: $0 start|stop|resume|halt|unstream|stream|promote DIR, $0 primary DIR sync|async, $0 standby DIR PRIMARY_DIR" >&2; exit 2;;
 esac

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <vector>
 #include <memory>
 
 namespace database {
@@ -28,7 +29,8 @@ constexpr qsizetype kMarcasPorLectura = 200;
 
 struct Hecho {
     QString token;
-    QString detalle;
+    DetalleDeHecho detalle;
+    QString que;    // the mark's name, when it has no detail
     QString linea;  // the server's line it was stored on
 };
 
@@ -100,13 +102,13 @@ std::optional<QSet<QString>> MarcasGuardadas(DB_Dll& db, const QStringList& toke
 
 }  // namespace
 
-void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detalle)
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle)
 {
     const QString linea = adodb::LineaDelServidor(db.gCnn);
     if (marca.Vacia() || linea.isEmpty())
         return;
     Hechos& hechos = Registro(db);
-    hechos.lista.push_back(Hecho{marca.Token(), detalle.isEmpty() ? marca.Que() : detalle, linea});
+    hechos.lista.push_back(Hecho{marca.Token(), detalle ? std::move(detalle) : marca.Detalle(), marca.Que(), linea});
     while (hechos.lista.size() > static_cast<size_t>(kMaxHechos))
         hechos.lista.pop_front();
 }
@@ -138,7 +140,7 @@ void RevisaHechosReportados(DB_Dll& db)
     hechos->revisando = false;
     if (!hay)
         return;
-    QStringList faltan;
+    std::vector<Hecho> perdidos;
     for (auto it = hechos->lista.begin(); it != hechos->lista.end();) {
         if (it->linea == linea) {
             ++it;
@@ -146,21 +148,36 @@ void RevisaHechosReportados(DB_Dll& db)
             it->linea = linea;
             ++it;
         } else {
-            faltan << QStringLiteral("- ") + it->detalle;
+            perdidos.push_back(std::move(*it));
             it = hechos->lista.erase(it);
         }
     }
-    if (faltan.isEmpty())
+    if (perdidos.empty())
         return;
+    // What each one was, in the operator's terms, read on the server the
+    // station is on now (its reads may reconnect: no review meanwhile).
+    QStringList faltan;
+    hechos->revisando = true;
+    for (const Hecho& h : perdidos) {
+        const QString detalle = h.detalle ? h.detalle(db) : QString();
+        faltan << QStringLiteral("- ") + (detalle.trimmed().isEmpty() ? h.que : detalle);
+    }
+    db.gCnn.errors().Clear();
+    hechos->revisando = false;
     const QString kCrLf = QStringLiteral("\r\n");
     const QString fiscales = UltimosNumerosFiscales(*hechos);
+    // The fiscal printer is named only by a station whose printer printed
+    // during the run: its documents stay printed whatever the server lost.
+    const QString revise = fiscales.isEmpty()
+        ? QStringLiteral("Revise cada una de esas cuentas y habitaciones antes de volver a cargar, cobrar o cerrar lo que "
+                         "falta.")
+        : fiscales + kCrLf + kCrLf
+            + QStringLiteral("Lo impreso por la impresora fiscal sigue impreso: revise cada comprobante contra ella y "
+                             "contra lo cobrado antes de volver a cobrar o a cerrar esas cuentas.");
     platform::ui::MsgBox(
         QStringLiteral("La estación se conectó a otro servidor de la base de datos (el que tomó el lugar del anterior), "
                        "y en él no está lo siguiente, que esta estación ya había dado por grabado:")
-            + kCrLf + kCrLf + faltan.join(kCrLf) + kCrLf + kCrLf
-            + (fiscales.isEmpty() ? QString() : fiscales + kCrLf + kCrLf)
-            + QStringLiteral("Lo impreso por la impresora fiscal sigue impreso: revise cada comprobante contra ella y "
-                             "contra lo cobrado antes de volver a cobrar o a cerrar esas cuentas."),
+            + kCrLf + kCrLf + faltan.join(kCrLf) + kCrLf + kCrLf + revise,
         platform::ui::vbOKOnly + platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
 }
 

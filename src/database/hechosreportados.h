@@ -4,11 +4,12 @@
 // received) tells the operator what the new server lacks, before anything
 // is billed again.
 //
-//   database::AnotaHecho(db, marca, "el comprobante TK A 0002-00000008 por 47000,00");
+//   database::AnotaHecho(db, marca);   // told as the mark's detail says
 //
 // Each save reported done is kept with its mark (MarcaDeGrabacion: the
-// token the save wrote inside its transaction) and the line of the
-// server's history it was stored on (adodb::LineaDelServidor). When the
+// token the save wrote inside its transaction), what it was (the mark's
+// detail, made when it is told) and the line of the server's history it
+// was stored on (adodb::LineaDelServidor). When the
 // connection is opened again on another line (a promotion, a database
 // restored elsewhere), the marks of the saves made on the line it left are
 // looked for on the new one: each one missing is told to the operator, with
@@ -17,21 +18,21 @@
 // kMaxHechos.
 #pragma once
 
+#include "database/loteprotegido.h"
+
 #include <QString>
 
 class DB_Dll;
 
 namespace database {
 
-class MarcaDeGrabacion;
-
 inline constexpr int kMaxHechos = 1000;
 
 // A save of `db` whose outcome the operator was told as stored: `detalle`
-// says what it was (its number and amount where it has them), or the
-// mark's name when empty. An empty mark, or an engine that cannot tell its
-// server's line, keeps nothing.
-void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, const QString& detalle = {});
+// says what it was (its number and amount where it has them; the mark's
+// own detail, or its name, when not given). An empty mark, or an engine
+// that cannot tell its server's line, keeps nothing.
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle = {});
 
 // A document the station's fiscal printer printed: its type, letter, point
 // of sale and the number the printer gave it, kept as that printer's last
@@ -43,8 +44,10 @@ void AnotaNumeroFiscal(DB_Dll& db, const QString& tc, const QString& letra, cons
 
 // The saves `db` reported done on a line of the server's history other
 // than the one its connection is on now, looked for there: those missing
-// are told to the operator in one message, and forgotten with those found
-// (which are on the new line now). Nothing when the line did not change.
+// are told to the operator in one message (with the last numbers of the
+// station's fiscal printer, when it printed during the run), and forgotten
+// with those found (which are on the new line now). Nothing when the line
+// did not change.
 // A read that fails keeps them for the next time. Runs by itself when the
 // connection is opened again after a loss.
 void RevisaHechosReportados(DB_Dll& db);

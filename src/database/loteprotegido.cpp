@@ -245,7 +245,8 @@ constexpr std::chrono::milliseconds kEsperaFinDeSesion{5000};
 
 }  // namespace
 
-MarcaDeGrabacion::MarcaDeGrabacion(const QString& que) : que_(que)
+MarcaDeGrabacion::MarcaDeGrabacion(const QString& que, DetalleDeHecho detalle)
+    : que_(que), detalle_(std::move(detalle))
 {
     quint32 azar[4];
     QRandomGenerator::system()->fillRange(azar);

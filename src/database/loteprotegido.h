@@ -123,6 +123,12 @@ enum class Confirmacion {
     Incierta,    // the connection was lost at the COMMIT and no fresh session could tell
 };
 
+// What a save was, as its operator is told of it when a server the
+// station reaches later lacks it (hechosreportados.h): made only then, on
+// that server's connection, so that what it names (a room by the name the
+// board shows) is read when it is told and not at every save.
+using DetalleDeHecho = std::function<QString(DB_Dll&)>;
+
 // The mark of one save whose COMMIT's answer may be lost with the
 // connection: a random token that the save writes (Sentencia), inside its
 // own transaction, into the program's table of marks with the save's name
@@ -134,11 +140,14 @@ class MarcaDeGrabacion {
 public:
     MarcaDeGrabacion() = default;
     // A new mark, its token drawn now; `que` names the save in the
-    // operator's message ("el movimiento de caja").
-    explicit MarcaDeGrabacion(const QString& que);
+    // operator's message ("el movimiento de caja"), and `detalle`, when
+    // given, says what it was if a later server lacks it ("la ocupación de
+    // la habitación 104"; `que` otherwise).
+    explicit MarcaDeGrabacion(const QString& que, DetalleDeHecho detalle = {});
 
     bool Vacia() const { return token_.isEmpty(); }
     const QString& Que() const { return que_; }
+    const DetalleDeHecho& Detalle() const { return detalle_; }
     const QString& Token() const { return token_; }
     // The statement that writes the mark, for the save's transaction
     // (empty for an empty mark).
@@ -150,6 +159,7 @@ public:
 private:
     QString token_;
     QString que_;
+    DetalleDeHecho detalle_;
 };
 
 // Ends a save's transaction on the main connection with `commit`. When

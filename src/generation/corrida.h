@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,14 @@ inline QString NuevaMarca(int k)
         m[i] = QChar(static_cast<char16_t>(0xE100 + QRandomGenerator::global()->bounded(256)));
     return m;
 }
+
+// An article line of an account as its operator knows it: its article
+// (the description, or the code when it has none), quantity and amount
+// ("Cafe, cantidad 2, por 2.500,00"). The same text for a line written
+// and for the line read back stored: a save of an account is told by the
+// lines it changes.
+QString LineaParaElOperador(const QString& articulo, const QString& descripcion,
+                            const platform::lib::Importe& cantidad, const platform::lib::Importe& total);
 
 // A statement with its fields in order: "(c1,c2) VALUES (v1,v2)".
 class Fila {
@@ -114,6 +123,13 @@ struct GeneracionComprobante::Corrida {
     // with the rows sent ahead of the numbering series.
     database::MarcaDeGrabacion marca;
     bool marcaAdelantada = false;
+    // A save of the account's lines (neither a close nor a charge): the
+    // lines it writes and those stored before it (read under the account's
+    // lock; unset when they could not be read), as the operator knows
+    // them, for what it is told of the save if a later server lacks it.
+    bool deLineas = false;
+    QStringList lineasEscritas;
+    std::optional<QStringList> lineasAntes;
 };
 
 }  // namespace generation

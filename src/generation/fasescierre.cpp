@@ -94,6 +94,7 @@ std::vector<FilaPago> FilasDeGrillaPagos(const platform::ui::Grilla& g)
         const auto c = [&](int col) { return col < g.Cols() ? g.TextMatrix(r, col) : QString(); };
         FilaPago f;
         f.Codigo = c(0);
+        f.Descripcion = c(1);
         f.Banco = c(2);
         f.Serie = c(4);
         f.Cheque = c(5);

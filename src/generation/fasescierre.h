@@ -33,6 +33,7 @@ struct FilaPago {
     QString Clearing;      // 8
     QString Socio, Cupon, Cuotas, Autorizacion, Observaciones;  // 9 to 13
     QString Moneda, Cotizacion;  // 16, 17
+    QString Descripcion;   // 1: the account's description, as the grid shows it
 };
 
 // The payment rows of the totals engine's hidden totals window. Default:

@@ -549,9 +549,13 @@ void GeneracionComprobante::UnaCorrida()
         }
 
         const QString h = c.habitacion, r = c.reserva;
+        // A save of the lines alone is told, if a later server lacks it, by
+        // the lines it changes.
+        c.deLineas = !CerrandoMesa && !Cobrando && !mVentaCtaCte;
+        QStringList* const escritas = c.deLineas ? &c.lineasEscritas : nullptr;
         if (Cobrando || mVentaCtaCte) {
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
-            AgregaLineas(c.s, c.tc, c.id);
+            AgregaLineas(c.s, c.tc, c.id, escritas);
         } else if (GrabandoModificacion) {
             if (c.tieneFila) {
                 c.s << QString();
@@ -564,12 +568,12 @@ void GeneracionComprobante::UnaCorrida()
                 AgregaFilaHabitacion(c);
             }
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
-            AgregaLineas(c.s, c.tc, c.id);
+            AgregaLineas(c.s, c.tc, c.id, escritas);
         } else {
             if (!(CerrandoMesa && c.total.EsCero()))
                 AgregaFilaHabitacion(c);
             ActualizaDetalleComprobante(c.s, c.tc, c.id, c.cotiza, c.adicional, c.motivo, false, c.comanda);
-            AgregaLineas(c.s, c.tc, c.id);
+            AgregaLineas(c.s, c.tc, c.id, escritas);
             if (!CerrandoMesa) {
                 AsignarNumeroComprobante(true, false);
                 dentro.SinAnticipar(mNumero);

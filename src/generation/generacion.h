@@ -166,6 +166,11 @@ public:
     // this deposit, which holds it; empty otherwise.
     QString DepositoConInsumos;
 
+    // What the last charge collected, payment by payment, as its operator
+    // knows it ("Efectivo 30.000,00"): written by the receipt's phase, and
+    // told if a later server lacks the charge.
+    QStringList Cobrado;
+
     // The voucher being issued, and the condition of sale chosen.
     QString mSucursal, mNumero, mLetra;
     QString mIdCondCpraVta;
@@ -289,8 +294,10 @@ public:
     void ActualizaDetalleComprobante(QStringList& Lista, const QString& TC, const QString& SucNroLetra,
                                      Importe Cotiza, const QString& Adicional, const QString& MotVenta,
                                      bool DetalleCobranza, const QString& Comanda);
-    // Appends one row per line of the article grid.
-    void AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id);
+    // Appends one row per line of the article grid; each line as its
+    // operator knows it (corrida::LineaParaElOperador) into `escritas`
+    // when given.
+    void AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id, QStringList* escritas = nullptr);
     // The receipt type of a charge of a voucher of type Tcg.
     QString codificaTC(const QString& Tcg);
     // 1 + the highest internal account number stored.
@@ -312,6 +319,9 @@ private:
     void PreparaPendiente(Corrida& c);
     void AgregaFilaHabitacion(Corrida& c);
     bool CuentaVigente(Corrida& c);
+    // What the run's save was, as the operator is told of it if a later
+    // server lacks it.
+    std::function<QString(DB_Dll&)> DetalleDeLaCorrida(const Corrida& c) const;
     bool Cierre(Corrida& c);
     bool TomaNumeros(Corrida& c);
     bool RegistraEnTalonario(Corrida& c, QString tcNum, const QString& sucursal, qint64 numero, QString letra);

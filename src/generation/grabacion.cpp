@@ -576,7 +576,8 @@ void GeneracionComprobante::ActualizaDetalleComprobante(QStringList& Lista, cons
     Lista << f.Insert(QStringLiteral("V_MV_CPTE")) << QString();
 }
 
-void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id)
+void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, const QString& Id,
+                                         QStringList* escritas)
 {
     const ui::Grilla& g = Cuenta.Lineas();
     const bool sinDetalle = TC.trimmed().compare(QLatin1String("PE"), Qt::CaseInsensitive) != 0
@@ -604,11 +605,13 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         f.Pon(QStringLiteral("TC"), tc);
         f.Pon(QStringLiteral("IdComprobante"), id);
         f.Pon(QStringLiteral("IdComplemento"), QStringLiteral("0"));
+        const QString descripcion =
+            sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed();
+        const Importe cantidad = FuncionesGenerales::TextoAImporte(g.TextMatrix(r, ColArt::Cantidad));
         f.Pon(QStringLiteral("IdArticulo"), Lit(Clave(g.TextMatrix(r, ColArt::Codigo), 25)));
-        f.Pon(QStringLiteral("Descripcion"),
-              Lit(sinDetalle ? Cuenta.TextoSinDetalle.trimmed() : g.TextMatrix(r, ColArt::Descripcion).trimmed()));
+        f.Pon(QStringLiteral("Descripcion"), Lit(descripcion));
         f.Pon(QStringLiteral("IdUnidad"), claveONull(r, ColArt::UD));
-        f.Pon(QStringLiteral("Cantidad"), num(r, ColArt::Cantidad));
+        f.Pon(QStringLiteral("Cantidad"), Num(cantidad));
         // A line in another unit than its article's keeps the base unit, the
         // coefficient and the quantity it stands for in the base unit.
         const vouchers::UnidadesDeLinea unidades = vouchers::UnidadesLinea(g, r);
@@ -630,7 +633,10 @@ void GeneracionComprobante::AgregaLineas(QStringList& Lista, const QString& TC, 
         // A line sold untaxed is its own price without VAT.
         f.Pon(QStringLiteral("Importe_S_IVA"), Num(sinIva ? vendido : precioSinIva));
         f.Pon(QStringLiteral("Impuestos"), num(r, ColArt::Impuestos));
-        f.Pon(QStringLiteral("Total"), Num(aNeto ? total.Por(precioSinIva.ADouble() / precio.ADouble()) : total));
+        const Importe totalEscrito = aNeto ? total.Por(precioSinIva.ADouble() / precio.ADouble()) : total;
+        f.Pon(QStringLiteral("Total"), Num(totalEscrito));
+        if (escritas)
+            *escritas << LineaParaElOperador(g.TextMatrix(r, ColArt::Codigo), descripcion, cantidad, totalEscrito);
         f.Pon(QStringLiteral("Exento"),
               std::abs(FuncionesGenerales::TextoADoble(g.TextMatrix(r, ColArt::AuxEsExento))) != 0 ? QStringLiteral("1")
                                                                                                      : QStringLiteral("0"));
@@ -769,6 +775,16 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
     }
     const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(c.habitacion);
     const QString dondeCuenta = donde + QStringLiteral(" AND IDRESERVA = ") + c.reserva;
+    // A save of the lines alone reads the lines it replaces with them, in
+    // the same round trip where the engine allows.
+    QStringList lecturas = std::exchange(c.trasLaCuenta, {});
+    const QString lineasGuardadas = c.deLineas
+        ? QStringLiteral("SELECT IdArticulo, Descripcion, Cantidad, Total FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND "
+                         "IDCOMPROBANTE = ")
+            + Lit(c.idPendiente) + QStringLiteral(" AND IdComplemento = 0")
+        : QString();
+    if (c.deLineas)
+        lecturas << lineasGuardadas;
     // The room's row and the account's are locked by the reads that read
     // them, written by none (a row version and a page write fewer per save
     // and close), in one text: the room's, then the account's read, which
@@ -779,11 +795,28 @@ bool GeneracionComprobante::CuentaVigente(Corrida& c)
                                  QStringLiteral("SELECT IDESTADO FROM H_MA_HABITACIONES WITH (UPDLOCK)") + donde
                                      + QStringLiteral("\r\n")
                                      + CuentaGuardada::Consulta(db_, c.habitacion, c.reserva, true),
-                                 &rs, std::exchange(c.trasLaCuenta, {}))
+                                 &rs, lecturas)
              .ok()
         || cn.errors().Count() > 0)
         return falla();
     const CuentaGuardada ahora = CuentaGuardada::DeFila(c.habitacion, c.reserva, true, rs);
+    if (c.deLineas) {
+        c.lineasAntes.reset();
+        adodb::Recordset lineas;
+        if (lineas.Open(lineasGuardadas, &cn).ok() && cn.errors().Count() == 0) {
+            QStringList antes;
+            for (; !lineas.EOF(); lineas.MoveNext())
+                antes << LineaParaElOperador(
+                    FuncionesGenerales::ValorTexto(lineas.Value(0L)), FuncionesGenerales::ValorTexto(lineas.Value(1L)),
+                    FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(lineas.Value(2L))),
+                    FuncionesGenerales::TextoAImporte(FuncionesGenerales::ValorTexto(lineas.Value(3L))));
+            c.lineasAntes = antes;
+        } else {
+            // Unknown: the save is told with every line it wrote.
+            database::VerificaConexion(db_);
+            cn.errors().Clear();
+        }
+    }
     QString cambio = ahora.Cambio(c.referencia, &db_);
     if (cambio.isEmpty() && ahora.Cerrada && !Cobrando && !ConvirtiendoCpte)
         cambio = QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(db_, c.habitacion)

@@ -60,6 +60,7 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
     const auto lit = [&](const QString& t) { return db.SQLValue(t, QStringLiteral("'")); };
     TCRecibo.clear();
     IdRecibo.clear();
+    gen.Cobrado.clear();
     if (!gen.Totales)
         return Rechaza(gen, QStringLiteral("No se han informado los totales del cobro"));
     const vouchers::clsTotales& t = *gen.Totales;
@@ -251,6 +252,7 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         if (!efectivo)
             return Rechaza(gen, MedioNoLeido(QStringLiteral("en efectivo")));
         f.Codigo = *efectivo;
+        f.Descripcion = QStringLiteral("Efectivo");
         f.Importe = K.TextoPlano();
         pagos.push_back(f);
     }
@@ -266,6 +268,9 @@ bool FasesCierre::AgregaRecibo(GeneracionComprobante& gen, QStringList& s, const
         const QString codigo = p.Codigo.trimmed();
         if (codigo.isEmpty())
             continue;
+        if (const Importe monto = FuncionesGenerales::TextoAImporte(p.Importe.trimmed()); !monto.EsCero())
+            gen.Cobrado << (p.Descripcion.trimmed().isEmpty() ? codigo : p.Descripcion.trimmed()) + QLatin1Char(' ')
+                    + monto.Texto(2, true);
         const std::optional<QString> leida = medios.CodigoDeOpcional(codigo);
         if (!leida)
             return Rechaza(gen, MedioNoLeido(codigo));

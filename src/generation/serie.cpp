@@ -13,6 +13,7 @@
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
 #include "platform/ui/operador.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 #include "startup/servicios.h"
 #include "vouchers/columnas.h"
@@ -28,6 +29,18 @@ using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
 namespace ColArt = vouchers::ColArt;
 using namespace corrida;
+
+QString corrida::LineaParaElOperador(const QString& articulo, const QString& descripcion, const Importe& cantidad,
+                                     const Importe& total)
+{
+    const QString nombre = descripcion.trimmed().isEmpty() ? articulo.trimmed() : descripcion.trimmed();
+    // The quantity with the decimals it has.
+    const QString plana = cantidad.TextoPlano();
+    const qsizetype punto = plana.indexOf(u'.');
+    const int decimales = punto < 0 ? 0 : static_cast<int>(plana.size() - punto - 1);
+    return nombre + QStringLiteral(", cantidad ") + cantidad.Texto(decimales, true) + QStringLiteral(", por ")
+        + total.Texto(2, true);
+}
 
 namespace {
 
@@ -57,20 +70,61 @@ bool MarcasEnLiterales(const QString& sentencia)
 
 const QString kInicioLote = QStringLiteral("BEGIN TRANSACTION \r\r");
 
-// What a save of the account's run was, as the operator is told of it if
-// the server it was stored on is lost before its standby got it: the
-// voucher's type, letter, point of sale and number (the fiscal printer's
-// own for a fiscal voucher), its amount and its room.
-QString DetalleHecho(const QString& que, const QString& tc, const QString& id, const QString& habitacion,
-                     const Importe& total)
+// What a close or a charge of the account's run was, as the operator is
+// told of it if the server it was stored on is lost before its standby got
+// it: the voucher's type, letter, point of sale and number (the fiscal
+// printer's own for a fiscal voucher), its amount and its room (by the
+// number the board shows, read when it is told); a charge, what it
+// collected, payment by payment.
+database::DetalleDeHecho DetalleHecho(const QString& que, const QString& tc, const QString& id,
+                                      const QString& habitacion, const Importe& total, const QStringList& cobrado)
 {
     QString r = que;
     if (id.size() == 13 && !id.startsWith(QLatin1String("9999")))
         r += QStringLiteral(" %1 %2 %3-%4").arg(tc.trimmed(), id.right(1), id.left(4), id.mid(4, 8));
     r += QStringLiteral(" por ") + total.Texto(2, true);
-    if (!habitacion.trimmed().isEmpty())
-        r += QStringLiteral(" (habitación ") + habitacion.trimmed() + QLatin1Char(')');
-    return r;
+    const QString pagos = cobrado.isEmpty() ? QString() : QStringLiteral(": ") + cobrado.join(QStringLiteral("; "));
+    return [r, habitacion, pagos](DB_Dll& db) {
+        return r
+            + (habitacion.trimmed().isEmpty()
+                   ? QString()
+                   : QStringLiteral(" (habitación ") + ModGlobal::NumeroHabitacion(db, habitacion) + QLatin1Char(')'))
+            + pagos;
+    };
+}
+
+// What a save of the account's lines was, told the same way: the lines it
+// added and those it took away (by article, quantity and amount), against
+// the lines stored before it; every line it wrote when those could not be
+// read.
+database::DetalleDeHecho DetalleDeLineas(const QString& habitacion, const QStringList& escritas,
+                                         const std::optional<QStringList>& antes)
+{
+    QStringList nuevas = escritas, quitadas;
+    if (antes)
+        for (const QString& l : *antes)
+            if (!nuevas.removeOne(l))
+                quitadas << l;
+    const QString separa = QStringLiteral("; ");
+    QStringList partes;
+    if (!antes)
+        partes << QStringLiteral("sus líneas, ") + escritas.join(separa);
+    else if (!nuevas.isEmpty())
+        partes << (nuevas.size() == 1 ? QStringLiteral("la línea ") : QStringLiteral("las líneas "))
+                + nuevas.join(separa);
+    if (!quitadas.isEmpty())
+        partes << (quitadas.size() == 1 ? QStringLiteral("se quitó la línea ") : QStringLiteral("se quitaron las líneas "))
+                + quitadas.join(separa);
+    if (partes.isEmpty())
+        partes << QStringLiteral("el cambio de sus datos (sus líneas no cambiaron)");
+    const QString texto = partes.join(QStringLiteral("; y "));
+    return [habitacion, texto](DB_Dll& db) {
+        return QStringLiteral("en la cuenta")
+            + (habitacion.trimmed().isEmpty() ? QString()
+                                              : QStringLiteral(" de la habitación ")
+                       + ModGlobal::NumeroHabitacion(db, habitacion))
+            + QStringLiteral(": ") + texto;
+    };
 }
 
 // Statements [desde, hasta) of a batch as its text has them, after what
@@ -657,6 +711,13 @@ void GeneracionComprobante::LeeComprobacionNumeracion(Corrida& c)
     db_.gCnn.errors().Clear();
 }
 
+database::DetalleDeHecho GeneracionComprobante::DetalleDeLaCorrida(const Corrida& c) const
+{
+    if (c.deLineas)
+        return DetalleDeLineas(c.habitacion, c.lineasEscritas, c.lineasAntes);
+    return DetalleHecho(c.marca.Que(), c.tc, c.id, c.habitacion, c.total, Cobrando ? Cobrado : QStringList());
+}
+
 void GeneracionComprobante::EjecutaLote(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;
@@ -738,7 +799,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         abrioTransaccion_ = false;
         Grabado = true;
         SentenciasLote = c.s;
-        database::AnotaHecho(db_, marca, DetalleHecho(marca.Que(), c.tc, c.id, c.habitacion, c.total));
+        database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c));
         return;
     }
     // The server could not settle the numbers itself (a book or series
@@ -773,7 +834,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
                 PonNumerosTomados(c, {g.IdComprobanteG.mid(4, 8)});
             }
             Grabado = true;
-            database::AnotaHecho(db_, marca, DetalleHecho(marca.Que(), c.tc, c.id, c.habitacion, c.total));
+            database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c));
             return;
         case database::Confirmacion::Incierta:
             throw database::GrabacionIncierta(marca.Que());

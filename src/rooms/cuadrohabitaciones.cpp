@@ -132,7 +132,8 @@ bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, co
         return falla(st.Description);
     // A COMMIT whose answer was lost with the connection: the save's mark,
     // read on a fresh session, tells whether the room was occupied.
-    const database::MarcaDeGrabacion marca(QStringLiteral("la ocupación de la habitación"));
+    const QString que = QStringLiteral("la ocupación de la habitación");
+    const database::MarcaDeGrabacion marca(que, ModGlobal::HechoDeHabitacion(que, modHotel::ClaveHabitacion(habitacion)));
     st = cn.Execute(marca.Sentencia());
     if (!st.ok())
         return falla(st.Description);
@@ -579,7 +580,8 @@ bool CuadroHabitaciones::OcupaProvisoria(const QString& habitacion, const QStrin
         QStringLiteral("UPDATE H_RESERVAS SET ESTADO='RP' WHERE IDRESERVA=") + numero,
     };
     // A COMMIT lost with the connection: the save's mark tells.
-    const database::MarcaDeGrabacion marca(QStringLiteral("la ocupación de la habitación"));
+    const QString que = QStringLiteral("la ocupación de la habitación");
+    const database::MarcaDeGrabacion marca(que, ModGlobal::HechoDeHabitacion(que, modHotel::ClaveHabitacion(habitacion)));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;
@@ -727,7 +729,10 @@ void CuadroHabitaciones::CambiarEstado(int indice)
         QStringLiteral("INSERT INTO H_HISTORIAL_ESTADOS (IDHABITACION, FECHAHS, IDESTADO, Usuario) VALUES (") + clave
             + QStringLiteral(", ") + momento + QStringLiteral(", ") + Lit(nuevo) + QStringLiteral(", ") + usuario + u')',
     };
-    const database::MarcaDeGrabacion marca(QStringLiteral("el cambio de estado de la habitación"));
+    const QString que = QStringLiteral("el cambio de estado de la habitación");
+    const database::MarcaDeGrabacion marca(
+        que, ModGlobal::HechoDeHabitacion(que, modHotel::ClaveHabitacion(habitacion),
+                                          QStringLiteral(" a ") + CaptionEstado(nuevo)));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

@@ -9,6 +9,7 @@
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/execoptions.h"
 #include "platform/ui/operador.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 
 #include <QDateTime>
@@ -318,7 +319,12 @@ bool CancelarReservaHabitacion(const QString& idReserva, const QString& idHabita
         sentencias << cancela;
     }
     // A COMMIT lost with the connection is found out by the save's mark.
-    const database::MarcaDeGrabacion marca(QStringLiteral("la cancelación de la reserva"));
+    const QString que = QStringLiteral("la cancelación de la reserva");
+    const QString cual = que + QLatin1Char(' ') + numero;
+    const database::MarcaDeGrabacion marca(
+        que, idHabitacion.trimmed().isEmpty()
+                 ? database::DetalleDeHecho([cual](DB_Dll&) { return cual; })
+                 : ModGlobal::HechoDeHabitacion(cual + QStringLiteral(" en la habitación"), ClaveHabitacion(idHabitacion)));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

@@ -77,10 +77,15 @@ public:
     }
     // The COMMIT; with `marcada`, the write's mark goes first, and a COMMIT
     // whose answer was lost with the connection is found out by it. The
-    // reason names `que` when it was not stored or could not be told.
-    bool Confirma(const QString& que, bool marcada = true)
+    // reason names `que` when it was not stored or could not be told; a
+    // later server that lacks it is told as `que` and the reservation's
+    // `numero`.
+    bool Confirma(const QString& que, const QString& numero, bool marcada = true)
     {
-        const database::MarcaDeGrabacion marca = marcada ? database::MarcaDeGrabacion(que) : database::MarcaDeGrabacion();
+        const QString cual = que + QLatin1Char(' ') + numero;
+        const database::MarcaDeGrabacion marca = marcada
+            ? database::MarcaDeGrabacion(que, [cual](DB_Dll&) { return cual; })
+            : database::MarcaDeGrabacion();
         if (marcada && !Ejecuta(marca.Sentencia()))
             return false;
         abierta_ = false;
@@ -398,7 +403,7 @@ bool GrabaReserva(DB_Dll& db, const DatosReserva& reserva, QString& idReserva, Q
                 return termina(false);
         }
     }
-    if (!t.Confirma(QStringLiteral("la reserva")))
+    if (!t.Confirma(QStringLiteral("la reserva"), numero))
         return termina(false);
     idReserva = numero;
     return true;
@@ -424,7 +429,7 @@ bool GrabaHuespedesReserva(DB_Dll& db, const QString& idReserva, const QStringLi
     Transaccion t(db);
     if (!t.Abierta() || !t.Ejecuta(QStringLiteral("DELETE FROM H_RESERVAS_HUESPED WHERE IDRESERVA=") + numero)
         || !EscribeHuespedesReserva(t, numero, huespedes)
-        || !t.Confirma(QStringLiteral("la lista de huéspedes de la reserva"))) {
+        || !t.Confirma(QStringLiteral("la lista de huéspedes de la reserva"), numero)) {
         motivo = t.Motivo();
         return false;
     }
@@ -441,7 +446,7 @@ bool GrabaHuesped(DB_Dll& db, const DatosHuesped& huesped, QString& motivo)
     // The guest's row is written whole, once or twice alike: a lost answer
     // is said as such.
     Transaccion t(db);
-    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma(QStringLiteral("el huésped"), false)) {
+    if (!t.Abierta() || !EscribeHuesped(t, huesped) || !t.Confirma(QStringLiteral("el huésped"), QString(), false)) {
         motivo = t.Motivo();
         return false;
     }
@@ -475,7 +480,7 @@ bool ConfirmaReserva(DB_Dll& db, const QString& idReserva, const QString& habita
         motivo = t.Motivo();
         return false;
     }
-    if (!t.Confirma(QStringLiteral("la confirmación de la reserva"))) {
+    if (!t.Confirma(QStringLiteral("la confirmación de la reserva"), numero)) {
         motivo = t.Motivo();
         return false;
     }

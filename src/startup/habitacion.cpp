@@ -26,6 +26,13 @@ QString NumeroHabitacion(DB_Dll& db, const QString& codigo)
                                                    QString(), true, true));
 }
 
+std::function<QString(DB_Dll&)> HechoDeHabitacion(const QString& que, const QString& codigo, const QString& despues)
+{
+    return [que, codigo, despues](DB_Dll& db) {
+        return que + QLatin1Char(' ') + NumeroHabitacion(db, codigo) + despues;
+    };
+}
+
 QString CodigoHabitacion(const QString& numero)
 {
     const QString buscado = numero.trimmed();

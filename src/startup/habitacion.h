@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class DB_Dll;
@@ -25,6 +26,13 @@ QString NumeroHabitacion(const QString& codigo);
 // close run on another connection, another thread) names rooms through its
 // own connection.
 QString NumeroHabitacion(DB_Dll& db, const QString& codigo);
+
+// What a save about the room with code `codigo` was, for the message of
+// the saves a later server lacks (database::DetalleDeHecho): `que`
+// followed by the room's number, read when it is told ("la ocupación de la
+// habitación" gives "la ocupación de la habitación 104"), then `despues`.
+std::function<QString(DB_Dll&)> HechoDeHabitacion(const QString& que, const QString& codigo,
+                                                  const QString& despues = {});
 
 // The code of the room people know by `numero` (the number its name gives,
 // or its code when it has no name); "" when no room is known by it.

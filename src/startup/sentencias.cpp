@@ -5,6 +5,7 @@
 #include "startup/modglobal.h"
 
 #include "database/db_dll.h"
+#include "database/hechosreportados.h"
 #include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/funcionessistema.h"
@@ -142,6 +143,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
         Envia(QStringLiteral("COMMIT TRANSACTION"));
         if (errores.Count() == 0) {
             NumeroError = 0;
+            database::AnotaHecho(gDB(), Marca);
             return;
         }
         perdidaEnElCommit = !Marca.Vacia() && database::ConexionPerdidaEnError(gDB());
@@ -157,6 +159,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
         if (c == database::Confirmacion::Grabada) {
             NumeroError = 0;
             HayError = false;
+            database::AnotaHecho(gDB(), Marca);
             return;
         }
         mensaje = database::MensajeTrasPerdida(c, Marca.Que());

@@ -209,7 +209,10 @@ void ArtAlta::AltaArticulos()
                               + literal(pIdLista);
         }
         // A COMMIT lost with the connection: the save's mark tells.
-        const database::MarcaDeGrabacion marca(QStringLiteral("el artículo"));
+        const QString articulo = QStringLiteral("el alta del artículo ") + nuevo.trimmed() + QStringLiteral(" (")
+            + descripcion.trimmed() + QLatin1Char(')');
+        const database::MarcaDeGrabacion marca(QStringLiteral("el artículo"),
+                                               [articulo](DB_Dll&) { return articulo; });
         bool hayError = false;
         long numero = 0;
         QString texto, descripcionError;

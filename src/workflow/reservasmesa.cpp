@@ -10,6 +10,7 @@
 #include "database/loteprotegido.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
+#include "startup/habitacion.h"
 #include "startup/modglobal.h"
 
 #include <QLineEdit>
@@ -71,7 +72,8 @@ void ComandosCuenta::CmdCancelarReserva_Click()
         QStringLiteral("DELETE V_MV_STOCK WHERE TC = 'PE' AND IDCOMPROBANTE = ") + Lit(id),
     };
     // A COMMIT lost with the connection: the save's mark tells.
-    const database::MarcaDeGrabacion marca(QStringLiteral("la cancelación de la reserva de la mesa"));
+    const QString que = QStringLiteral("la cancelación de la reserva de la mesa");
+    const database::MarcaDeGrabacion marca(que, ModGlobal::HechoDeHabitacion(que, mesa));
     bool hayError = false;
     long numeroError = 0;
     QString texto, descripcion;

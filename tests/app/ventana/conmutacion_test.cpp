@@ -16,12 +16,18 @@
 #include "database/db_dll.h"
 #include "database/loteprotegido.h"
 #include "generation/arriendoestacion.h"
+#include "generation/cuentademo.h"
+#include "generation/generacion.h"
 #include "generation/pendientefiscal.h"
 #include "platform/sql/adodb.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/reconexion.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/operadorguionado.h"
+#include "rooms/cuadrohabitaciones.h"
+#include "rooms/modhotel.h"
+#include "startup/contexto.h"
+#include "vouchers/columnas.h"
 #include "support/operadordelegado.h"
 #include "support/testdb.h"
 #include "servidorpropio.h"
@@ -259,6 +265,97 @@ TEST_F(Conmutacion, UnaEstacionSinReclamoLlegaSolaAlServidorPromovido)
     EXPECT_NE(adodb::LineaDelServidor(db_->gCnn), antes) << "the station did not reconnect by itself";
     EXPECT_EQ(Valor(*db_, QStringLiteral("SELECT inet_server_port()")), puertoStandby_.toStdString());
     EXPECT_TRUE(op.Preguntas().isEmpty()) << op.Preguntas().value(0).texto.toStdString();
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
+// What an asynchronous standby had not received when it was promoted, as
+// the program's own saves stored it on the station that runs them (the
+// program's main object, whose setting names both servers, on the demo
+// hotel): a line added to the open account of room 105, the occupation of
+// room 104 and the cancellation of the reservation of room 108 are told
+// by the rooms' numbers as the board shows them and the line by its
+// article, quantity and amount; what the standby had (the account as first
+// saved) is not told, and a station whose fiscal printer printed nothing
+// says nothing of one.
+TEST_F(Conmutacion, LoQueFaltaSeDiceComoLoConoceElOperador)
+{
+    ui::OperadorGuionado op;
+    ui::OperadorInstalado instalado(op);
+    primario_ = carpeta_.path() + QStringLiteral("/primario");
+    const QString p1 = Script({QStringLiteral("primary"), primario_, QStringLiteral("async")});
+    ASSERT_FALSE(p1.isEmpty());
+    const QString origen = testsupport::FreshSchemaDatabase("postgres", true);
+    ASSERT_TRUE(servidorpropio::CopiaBase(origen, p1));
+    standby_ = carpeta_.path() + QStringLiteral("/standby");
+    puertoStandby_ = Script({QStringLiteral("standby"), standby_, primario_});
+    ASSERT_FALSE(puertoStandby_.isEmpty());
+    texto_ = servidorpropio::EnServidor(origen, QStringLiteral("pg:127.0.0.1:%1,127.0.0.1:%2").arg(p1, puertoStandby_));
+    struct Libera {
+        ~Libera()
+        {
+            LiberaDB();
+            startup::ReiniciaContexto();
+        }
+    } libera;
+    DB_Dll& db = gDB();
+    db.FinPrograma = [] {};
+    db.gUsuario = QStringLiteral("ADMIN");
+    db.gDBName = QStringLiteral("EMPRESA");
+    db.OpenServerADODB(false, 3, texto_, false, false);
+    ASSERT_TRUE(db.gOpenFlag) << texto_.toStdString();
+    ASSERT_TRUE(generation::RetieneEstacionFiscal(db));
+    startup::ctx().gUNegocio = QStringLiteral("   1");
+    startup::ctx().gCondIvaEmpresa = 1;
+
+    // The account of room 105 as first saved reaches the standby.
+    generaciontest::CuentaDemo cuenta;
+    generation::GeneracionComprobante gen(cuenta.Nueva());
+    cuenta.Llena(gen);
+    gen.Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_TRUE(gen.Grabado);
+    for (int i = 0; i < 100; ++i) {
+        if (Valor(db, QStringLiteral("SELECT COUNT(*) FROM pg_stat_replication WHERE replay_lsn >= pg_current_wal_lsn()"))
+            == "1")
+            break;
+        QThread::msleep(100);
+    }
+    Script({QStringLiteral("unstream"), standby_});
+
+    // What the standby no longer receives.
+    namespace C = vouchers::ColArt;
+    auto& g = gen.Cuenta.Lineas();
+    g.SetRows(4);
+    for (int c = 0; c < g.Cols(); ++c)
+        g.SetTextMatrix(3, c, g.TextMatrix(2, c));
+    g.SetTextMatrix(3, C::Descripcion, QStringLiteral("Cafe"));
+    g.SetTextMatrix(3, C::Cantidad, QStringLiteral("1"));
+    g.SetTextMatrix(3, C::Total, QStringLiteral("2500"));
+    gen.Ejecuta(QStringLiteral("GRABAR_MODI"));
+    ASSERT_TRUE(gen.Grabado);
+    ASSERT_FALSE(gen.ErrorGrabacion);
+    QString motivo;
+    ASSERT_TRUE(rooms::OcupacionDirecta::OcupaHabitacion(db, QStringLiteral("4"), QStringLiteral("12/12/2026"), motivo))
+        << motivo.toStdString();
+    ASSERT_TRUE(modHotel::CancelarReservaHabitacion(QStringLiteral("2"), QStringLiteral("8")));
+
+    op.Responde(ui::vbOK, QStringLiteral("la ocupación de la habitación 104"));
+    Script({QStringLiteral("halt"), primario_});
+    Script({QStringLiteral("promote"), standby_});
+    adodb::SesionMantenida r = adodb::SesionMantenida::Intacta;
+    for (int latido = 0; latido < 3 && r == adodb::SesionMantenida::Intacta; ++latido)
+        r = adodb::MantieneSesion(db.gCnn, 2);
+    EXPECT_EQ(r, adodb::SesionMantenida::Reabierta);
+    EXPECT_EQ(Valor(db, QStringLiteral("SELECT inet_server_port()")), puertoStandby_.toStdString());
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    const QString aviso = op.Preguntas()[0].texto;
+    const QStringList faltan = aviso.split(QStringLiteral("\r\n")).filter(QRegularExpression(QStringLiteral("^- ")));
+    EXPECT_EQ(faltan,
+              (QStringList{QStringLiteral("- en la cuenta de la habitación 105: la línea Cafe, cantidad 1, por ")
+                               + platform::lib::Importe(2500).Texto(2, true),
+                           QStringLiteral("- la ocupación de la habitación 104"),
+                           QStringLiteral("- la cancelación de la reserva 2 en la habitación 108")}))
+        << aviso.toStdString();
+    EXPECT_FALSE(aviso.contains(QStringLiteral("impresora fiscal"))) << aviso.toStdString();
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
