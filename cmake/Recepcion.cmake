@@ -1,3 +1,36 @@
+# Precompiled headers. One header serves the whole program
+# (cmake/pch/programa.h) and one every test program (cmake/pch/pruebas.h),
+# each compiled once by a target of its own and reused by every library and
+# program: the compiler takes a precompiled header only when the options it
+# was built with match, and every target here compiles with the same ones (a
+# macro that differs between targets, such as a Qt module's QT_..._LIB, does
+# not count as long as no header in it reads the macro).
+#
+# A macro defined where the header is compiled must be defined in the same
+# way wherever it is used, so the header's target links only what every user
+# links (LINK: its macros and options) and takes only the include folders of
+# the rest (INCLUDE).
+#
+# recepcion_pch_host(NAME HEADER LINK libs... INCLUDE libs...)
+#   The target that compiles HEADER.
+function(recepcion_pch_host name header)
+  cmake_parse_arguments(ARG "" "" "LINK;INCLUDE" ${ARGN})
+  add_library(${name} OBJECT "${CMAKE_SOURCE_DIR}/cmake/pch/vacio.cpp")
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  foreach(lib IN LISTS ARG_INCLUDE)
+    target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/${header}")
+endfunction()
+
+# recepcion_precompiled(TARGET programa|pruebas)
+#   TARGET compiles on the program's or the test programs' precompiled header.
+function(recepcion_precompiled target kind)
+  target_precompile_headers(${target} REUSE_FROM recepcion_pch_${kind})
+endfunction()
+
 # recepcion_library(NAME [DEPS lib...])
 #   A static library of every .cpp/.h in the calling folder (not recursive),
 #   with src/ as include root. Public dependencies in DEPS.
@@ -15,6 +48,7 @@ function(recepcion_library name)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC Qt6::Core ${ARG_DEPS})
+  recepcion_precompiled(${name} programa)
 endfunction()
 
 # recepcion_test(NAME [DEPS lib...] [SHARDS n])
@@ -29,6 +63,7 @@ function(recepcion_test name)
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE testsupport ${ARG_DEPS} GTest::gtest GTest::gmock)
+  recepcion_precompiled(${name} pruebas)
   math(EXPR last "${ARG_SHARDS} - 1")
   foreach(i RANGE ${last})
     add_test(NAME ${name}/${i} COMMAND ${name} --gtest_brief=1)
