@@ -16,19 +16,70 @@
 function(recepcion_pch_host name header)
   cmake_parse_arguments(ARG "" "" "LINK;INCLUDE" ${ARGN})
   add_library(${name} OBJECT "${CMAKE_SOURCE_DIR}/cmake/pch/vacio.cpp")
-  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/src" "${CMAKE_SOURCE_DIR}/tests")
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/cmake" "${CMAKE_SOURCE_DIR}/src"
+                             "${CMAKE_SOURCE_DIR}/tests")
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
   foreach(lib IN LISTS ARG_INCLUDE)
     target_include_directories(${name} SYSTEM PRIVATE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-  target_precompile_headers(${name} PRIVATE "${CMAKE_SOURCE_DIR}/${header}")
+  # Named by its include folder, not by its path, so that the compiler cache
+  # serves another clone of the sources too (see recepcion_batches).
+  target_precompile_headers(${name} PRIVATE "<${header}>")
 endfunction()
 
 # recepcion_precompiled(TARGET programa|pruebas)
-#   TARGET compiles on the program's or the test programs' precompiled header.
+#   TARGET compiles on the program's or the test programs' precompiled header,
+#   its sources in batches (recepcion_batches: the program's from src/, the
+#   tests' from tests/).
 function(recepcion_precompiled target kind)
   target_precompile_headers(${target} REUSE_FROM recepcion_pch_${kind})
+  if(kind STREQUAL "pruebas")
+    recepcion_batches(${target} "${CMAKE_SOURCE_DIR}/tests")
+  else()
+    recepcion_batches(${target} "${CMAKE_SOURCE_DIR}/src")
+  endif()
+endfunction()
+
+# recepcion_batches(TARGET ROOT)
+#   Compiles the .cpp sources of TARGET (in the calling folder) in batches of
+#   RECEPCION_BATCH_SIZE: one generated source per batch includes its sources
+#   by their path below ROOT, an include folder of TARGET. CMake's own unity
+#   builds name each source by its absolute path, which differs from clone to
+#   clone and keeps the compiler cache from serving another clone. Two
+#   sources of one target therefore must not define the same name for
+#   themselves (in an anonymous namespace or static): give each its own.
+function(recepcion_batches target root)
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs n)
+  if(RECEPCION_BATCH_SIZE LESS 2 OR n LESS 2)
+    return()
+  endif()
+  set(paths "")
+  foreach(s IN LISTS srcs)
+    get_filename_component(abs "${s}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND paths "${abs}")
+  endforeach()
+  list(SORT paths)
+  list(GET paths -1 last)
+  set(batch 0)
+  set(count 0)
+  set(content "")
+  foreach(abs IN LISTS paths)
+    file(RELATIVE_PATH rel "${root}" "${abs}")
+    string(APPEND content "#include \"${rel}\"\n")
+    set_source_files_properties("${abs}" PROPERTIES HEADER_FILE_ONLY ON)
+    math(EXPR count "${count} + 1")
+    if(count EQUAL RECEPCION_BATCH_SIZE OR abs STREQUAL last)
+      set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_lotes/lote_${batch}.cpp")
+      file(CONFIGURE OUTPUT "${out}" CONTENT "// Generated: one batch of ${target}'s sources.\n${content}" @ONLY)
+      target_sources(${target} PRIVATE "${out}")
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(content "")
+    endif()
+  endforeach()
 endfunction()
 
 # recepcion_library(NAME [DEPS lib...])
