@@ -68,13 +68,13 @@ namespace {
 const QString kAviso = QStringLiteral("Aviso al operador");
 
 QString TextoDe(const QObject* o) { return o ? o->property("text").toString() : QString(); }
-void PoneTexto(QObject* o, const QString& t)
+void PoneTextoCuentaHabitacion(QObject* o, const QString& t)
 {
     if (o)
         o->setProperty("text", t);
 }
 
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IgualCuentaHabitacion(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A truth column of the article: Null and 0 are false.
 bool Verdadero(const QVariant& v)
@@ -368,7 +368,7 @@ void CuentaHabitacion::CasoFechaOperativa(Campo& c)
     if (enlaces_.HabilitaCuenta)
         enlaces_.HabilitaCuenta(false);
     if (c.valor.isEmpty()) {
-        PoneTexto(c.texto, servicios_.FechaServidor().toString(ModGlobal::FormatoFechaHora()));
+        PoneTextoCuentaHabitacion(c.texto, servicios_.FechaServidor().toString(ModGlobal::FormatoFechaHora()));
         return Rechaza(QStringLiteral("Debe informar la fecha!!!"));
     }
     const QDateTime fecha = FuncionesGenerales::LeeFecha(c.valor);
@@ -463,7 +463,7 @@ void CuentaHabitacion::CasoArticulo(Campo& c)
             return Rechaza(QStringLiteral("El Código Informado no es Correcto"));
         }
         valor = valor.trimmed();
-        PoneTexto(c.texto, valor);
+        PoneTextoCuentaHabitacion(c.texto, valor);
         auto col = [&](const char* n) { return rs.Value(QString::fromLatin1(n)); };
         auto txt = [&](const char* n) { return FuncionesGenerales::ValorTexto(col(n)); };
 
@@ -618,7 +618,7 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
     const QString base = servicios_.UnidadArticulo(articulo).trimmed();
     if (base.isEmpty())
         return Rechaza(QStringLiteral("El Articulo Informado no Tiene Informada una Unidad Base"));
-    if (Igual(t, base)) {
+    if (IgualCuentaHabitacion(t, base)) {
         // Back to the base unit: the list price again, and the coefficient of
         // the base unit.
         int clase = Entero(estado_.mClasePr);
@@ -637,7 +637,7 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
         g.SetTextMatrix(r, AuxCoeficiente, QStringLiteral("1"));
         g.SetTextMatrix(r, AuxTipoCoeficiente, QStringLiteral("*"));
         TotalizaLinea(r, articulo);
-    } else if (!Igual(t, g.TextMatrix(r, UD).trimmed())) {
+    } else if (!IgualCuentaHabitacion(t, g.TextMatrix(r, UD).trimmed())) {
         QString operador;
         double coeficiente = 0;
         if (!servicios_.Equivalencia(articulo, t, base, operador, coeficiente)) {
@@ -656,7 +656,7 @@ void CuentaHabitacion::CasoUnidad(Campo& c)
     }
     // The line sells in the unit accepted, and its stock counts in the
     // article's base unit: the save stores both with the coefficient.
-    const bool otraUnidad = !Igual(t, g.TextMatrix(r, UD).trimmed());
+    const bool otraUnidad = !IgualCuentaHabitacion(t, g.TextMatrix(r, UD).trimmed());
     g.SetTextMatrix(r, UD, t);
     g.SetTextMatrix(r, vouchers::ColArt::UnidadBase, base);
     // Picks taken in the former unit were checked against the lots in it:
@@ -726,7 +726,7 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
     if (!FuncionesGenerales::EsNumerico(FuncionesGenerales::QuitaCaracteres(valor, QStringLiteral("-"))))
         return Rechaza(QStringLiteral("Debe ingresar un valor numerico"));
     if (FuncionesGenerales::TextoADoble(valor) < 0 && !mRevalidando && !estado_.mCantidadNegativa) {
-        PoneTexto(c.texto, QString());
+        PoneTextoCuentaHabitacion(c.texto, QString());
         g.SetTextMatrix(r, Cantidad, QString());
         return Rechaza(QStringLiteral("No esta habilitado para ingresar cantidades en negativo"));
     }
@@ -738,9 +738,9 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
         // The quantity the printer's field takes is the line's quantity:
         // the cell, the stored line and the stock row keep it as printed.
         valor = vouchers::CantidadTecleada(valor);
-        PoneTexto(c.texto, valor);
+        PoneTextoCuentaHabitacion(c.texto, valor);
         g.SetTextMatrix(r, AuxStockDisponible, QStringLiteral("0"));
-        if (Igual(ModGlobal::Cfg(QStringLiteral("UsaResalteStockFacturacion")).trimmed(), QStringLiteral("SI"))) {
+        if (IgualCuentaHabitacion(ModGlobal::Cfg(QStringLiteral("UsaResalteStockFacturacion")).trimmed(), QStringLiteral("SI"))) {
             const double q = FuncionesGenerales::TextoADoble(valor);
             const QPalette p = QGuiApplication::palette();
             g.SetCellBackColor(r, g.Col(), q != 0 && q > 0 ? p.color(QPalette::ToolTipBase) : p.color(QPalette::Base));
@@ -753,7 +753,7 @@ void CuentaHabitacion::CasoCantidad(Campo& c)
             if (!(mRevalidando && !g.TextMatrix(r, AuxNroLote).trimmed().isEmpty())) {
                 if (!TomaLotes(r, valor))
                     return;
-                PoneTexto(c.texto, valor);
+                PoneTextoCuentaHabitacion(c.texto, valor);
             }
         }
         g.SetTextMatrix(r, Cantidad, valor);
@@ -822,7 +822,7 @@ bool CuentaHabitacion::CambiaDepositoLinea(int fila, const QString& deposito)
     const QString anterior = g.TextMatrix(fila, Deposito);
     const QString antes = DepositoDeLinea(fila);
     g.SetTextMatrix(fila, Deposito, deposito);
-    if (mRevalidando || Igual(antes, DepositoDeLinea(fila)))
+    if (mRevalidando || IgualCuentaHabitacion(antes, DepositoDeLinea(fila)))
         return true;
     if (TomaLotesDeNuevo(fila))
         return true;
@@ -846,13 +846,13 @@ void CuentaHabitacion::CasoDescuento(Campo& c)
     if (porcentaje != anterior) {
         const QString motivo = vouchers::RangoDescuento(porcentaje);
         if (!motivo.isEmpty()) {
-            PoneTexto(c.texto, g.TextMatrix(r, PorcDto));
+            PoneTextoCuentaHabitacion(c.texto, g.TextMatrix(r, PorcDto));
             return Rechaza(motivo);
         }
     }
     if (!MotivoDescuento(valor))
         return Cancela();
-    PoneTexto(c.texto, valor);
+    PoneTextoCuentaHabitacion(c.texto, valor);
     g.SetTextMatrix(r, PorcDto, valor);
     TotalizaLinea(r, g.TextMatrix(r, Codigo).trimmed());
     GrabarModificacion();
@@ -880,7 +880,7 @@ void CuentaHabitacion::CasoImporte(Campo& c)
         g.SetTextMatrix(r, vouchers::ColArt::Importe, anterior);
         return Cancela();
     }
-    PoneTexto(c.texto, valor);
+    PoneTextoCuentaHabitacion(c.texto, valor);
     RecalculaLinea();
     GrabarModificacion();
 }
@@ -942,7 +942,7 @@ void CuentaHabitacion::TotalizarDetalleArticulos(bool Calcular, int& ClasePrecio
         // The editor takes the code column's rules before the code: a width
         // left by the last cell edited (a unit's 4) would cut it.
         cmn_->TextPropiedades(editor, 0);
-        PoneTexto(editor, g.TextMatrix(r, Codigo).trimmed());
+        PoneTextoCuentaHabitacion(editor, g.TextMatrix(r, Codigo).trimmed());
         const QString codigo = TextoDe(editor).trimmed();
         if (Calcular && !codigo.isEmpty()) {
             ClasePrecio = Entero(cajas_.Texto(QStringLiteral("ClasePr")));

@@ -27,7 +27,7 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfStuff3 = QStringLiteral("\r\n");
 double g_progresoRecordado = 0;
 QString g_ultimoArchivo;
 
@@ -247,11 +247,11 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QStri
 
     auto correBloque = [&](const QString& texto) {
         QString sql = texto;
-        sql.remove(kCrLf);
+        sql.remove(kCrLfStuff3);
         db.EjecutaConsultaSQL(sql);
         if (errs.Count() > 0) {
             if (mostrarErrores) {
-                const int r = ui::MsgBox(QStringLiteral("Ocurrio el siguiente error ") + errs.Item(0).Description + kCrLf
+                const int r = ui::MsgBox(QStringLiteral("Ocurrio el siguiente error ") + errs.Item(0).Description + kCrLfStuff3
                                              + QStringLiteral("- De continuar los errores, desea seguir visualizandolos?"),
                                          ui::vbYesNo, QStringLiteral("Atencion"));
                 if (r == ui::vbNo)
@@ -279,14 +279,14 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QStri
         if (!protegida.isEmpty() && !autorizado) {
             QString clave;
             const bool dada = ui::operador().InputBoxOculto(
-                QStringLiteral("Ingresa la Clave para permitir ejecutar este comando..") + kCrLf + protegida,
+                QStringLiteral("Ingresa la Clave para permitir ejecutar este comando..") + kCrLfStuff3 + protegida,
                 QStringLiteral("Atencion"), clave);
             if (dada && clave == ClaveEliminacion()) {
                 autorizado = true;
             } else {
                 ui::MsgBox(QStringLiteral("SE HA DETECTADO UN COMANDO DE ELIMINACION DE TABLA... NO ESTA PERMITIDO LA "
                                           "EJECUCION DE ESTOS COMANDOS...")
-                               + kCrLf + QStringLiteral("OPERACION ABORTADA!!!"),
+                               + kCrLfStuff3 + QStringLiteral("OPERACION ABORTADA!!!"),
                            ui::vbCritical, QStringLiteral("ATENCION!"));
                 fin();
                 return;
@@ -308,9 +308,9 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QStri
             if (linea.left(13) == QStringLiteral("IF NOT EXISTS")) {
                 if (!primeraLinea)
                     correBloque(lotes.join(QString()));
-                lotes = QStringList{linea + kCrLf};
+                lotes = QStringList{linea + kCrLfStuff3};
             } else if (!recortada.isEmpty()) {
-                lotes.last() += linea + kCrLf;
+                lotes.last() += linea + kCrLfStuff3;
             }
             Cede();
             MuestraProgreso(QStringLiteral("Ejecutando... ") + FuncionesGenerales::AlineaIzquierda(linea, 100), picStatus);
@@ -322,7 +322,7 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QStri
             ++lote;
             lotes << QString();
         } else if (!recortada.isEmpty()) {
-            lotes[lote] += linea + kCrLf;
+            lotes[lote] += linea + kCrLfStuff3;
         }
         Cede();
     }
@@ -379,10 +379,10 @@ void stuff3::Ejecutar(const QString& rutaScript, QWidget* picStatus, const QStri
             }
             if (!saltaErrores && errs.Count() > 0 && !kCallados.contains(errs.Item(0).NativeError)) {
                 const QDateTime ahora = QDateTime::currentDateTime();
-                const QString bloque = estrellas + kCrLf + ahora.toString(kFechaCorta) + QStringLiteral(" - ")
-                    + ahora.toString(kHoraLarga) + kCrLf + QStringLiteral("  Error ")
-                    + QString::number(errs.Item(0).NativeError) + u' ' + errs.Item(0).Description + kCrLf + estrellas
-                    + kCrLf + copia + kCrLf + estrellas + kCrLf;
+                const QString bloque = estrellas + kCrLfStuff3 + ahora.toString(kFechaCorta) + QStringLiteral(" - ")
+                    + ahora.toString(kHoraLarga) + kCrLfStuff3 + QStringLiteral("  Error ")
+                    + QString::number(errs.Item(0).NativeError) + u' ' + errs.Item(0).Description + kCrLfStuff3 + estrellas
+                    + kCrLfStuff3 + copia + kCrLfStuff3 + estrellas + kCrLfStuff3;
                 errores.write(platform::lib::cp1252::Codifica(bloque));
                 errores.flush();
                 erroresEscritos = true;

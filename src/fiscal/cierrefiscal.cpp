@@ -16,7 +16,7 @@ namespace fiscal::detalle {
 using platform::lib::FuncionesGenerales;
 
 namespace {
-const QChar kFS(28);
+const QChar kFSCierre(28);
 }
 
 void ImpresionFiscal::CierraDocumentoFiscal()
@@ -169,7 +169,7 @@ void ImpresionFiscal::LeeGrupoIVAFiscal(int grupo)
     Importe tasa, iva;
     QString todo;
     Paso([&] { todo = p.Respuesta(0); });
-    const int f = int(todo.split(kFS).size());
+    const int f = int(todo.split(kFSCierre).size());
     auto campo = [&](int i) {
         Importe v;
         Paso([&] { v = ImporteRespuesta(p.Respuesta(i)); });

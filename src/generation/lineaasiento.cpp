@@ -15,7 +15,7 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-QString Clave(const QString& valor, int ancho)
+QString ClaveLineaAsiento(const QString& valor, int ancho)
 {
     return FuncionesGenerales::FormateaClave(valor.trimmed(), ancho);
 }
@@ -52,27 +52,27 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
     pon("[Debe-Haber]", lit(a.DebeHaberLinea.toUpper()));
     pon("Importe", num(a.ImporteLinea));
     pon("Periodo", lit(a.PeriodoContable));
-    pon("TC", lit(Clave(a.TCContable, 4)));
+    pon("TC", lit(ClaveLineaAsiento(a.TCContable, 4)));
     pon("Sucursal", lit(a.SucursalCpte));
     pon("Numero", lit(a.NumeroCpte));
     pon("Letra", lit(a.LetraCpte));
     pon("Tipo_Reg", lit(a.TipoRegistro));
     pon("Detalle", lit(c.Campo(QStringLiteral("Observaciones")).trimmed().left(200).remove(QLatin1Char('\''))));
-    pon("Moneda", lit(Clave(a.MonedaLinea, 4)));
+    pon("Moneda", lit(ClaveLineaAsiento(a.MonedaLinea, 4)));
     pon("cotizacion", num(a.CotizacionLinea));
     const bool conBanco = !a.BancoLinea.trimmed().isEmpty();
     if (!conBanco)
         pon("Vencimiento", QStringLiteral("NULL"));
     const QString mozo = c.Campo(QStringLiteral("MOZO")).trimmed();
-    pon("IdVendedor", mozo.isEmpty() ? QStringLiteral("Null") : lit(Clave(mozo, 4)));
-    pon("IdMotivo", a.MotivoVentaCpte.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(Clave(a.MotivoVentaCpte, 4)));
+    pon("IdVendedor", mozo.isEmpty() ? QStringLiteral("Null") : lit(ClaveLineaAsiento(mozo, 4)));
+    pon("IdMotivo", a.MotivoVentaCpte.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(ClaveLineaAsiento(a.MotivoVentaCpte, 4)));
     if (!a.CabeceraEscrita) {
         a.CabeceraEscrita = true;
         const Importe s = Importe(a.SignoLibroIva < 0 ? -1 : 1);
         pon("CabCuenta", lit(c.Campo(QStringLiteral("CUENTA")).trimmed()));
         pon("CabNombre", lit(c.Cliente.Nombre.trimmed()));
         pon("CabCuit", lit(c.Cliente.DocumentoNumero.trimmed()));
-        pon("CabCondIVA", lit(Clave(c.Cliente.CondicionIva, 4)));
+        pon("CabCondIVA", lit(ClaveLineaAsiento(c.Cliente.CondicionIva, 4)));
         pon("LIVA_TIPO", QStringLiteral("'Ventas'"));
         pon("LIVA_TOTAL", num(tot(&vouchers::clsTotales::mTotal) * s));
         pon("LIVA_IMPNETOGRAV", num(tot(&vouchers::clsTotales::mNetoGravado) * s));
@@ -91,7 +91,7 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
         pon("LIVA_ALICIVAREC", num(FuncionesGenerales::TextoAImporte(t ? t->mAlicIVARec : QString())));
     }
     if (conBanco) {
-        pon("IdBanco", lit(Clave(a.BancoLinea, 4)));
+        pon("IdBanco", lit(ClaveLineaAsiento(a.BancoLinea, 4)));
         pon("NroComprobanteBancario", lit(a.ChequeLinea.trimmed()));
         pon("Clearing", QString::number(a.ClearingLinea));
         pon("ChPropio", a.ChequePropio ? QStringLiteral("1") : QStringLiteral("0"));
@@ -108,8 +108,8 @@ void AgregarLineaAsiento(GeneracionComprobante& gen, EstadoAsiento& a, QStringLi
     const auto& ctx = startup::ctx();
     pon("USUARIO_LOGEADO", ctx.gUsuarioLogeado.trimmed().isEmpty() ? QStringLiteral("NULL")
                                                                    : lit(ctx.gUsuarioLogeado.trimmed().left(50)));
-    pon("IdCajas", ctx.gIdCaja.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(Clave(ctx.gIdCaja, 4)));
-    pon("UNEGOCIO", lit(Clave(ctx.gUNegocio, 4)));
+    pon("IdCajas", ctx.gIdCaja.trimmed().isEmpty() ? QStringLiteral("NULL") : lit(ClaveLineaAsiento(ctx.gIdCaja, 4)));
+    pon("UNEGOCIO", lit(ClaveLineaAsiento(ctx.gUNegocio, 4)));
     pon("FechaHora_Grabacion", QStringLiteral("getDate()"));
     // The row joins the entry's INSERT when that is still the list's last
     // statement, as this routine left it.

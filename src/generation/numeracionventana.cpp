@@ -21,9 +21,9 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-QString Ocho(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
+QString OchoNumeracionVentana(qint64 n) { return QStringLiteral("%1").arg(n, 8, 10, QLatin1Char('0')); }
 
-bool Es(const QString& tipo, const QStringList& tipos) { return FuncionesGenerales::EstaEnLista(tipo.toUpper(), tipos); }
+bool EsNumeracionVentana(const QString& tipo, const QStringList& tipos) { return FuncionesGenerales::EstaEnLista(tipo.toUpper(), tipos); }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void AsignarNumeroComprobante2(DB_Dll& db, platform::ui::ConjuntoCampos& cajas, 
     // type's own for the types that carry one.
     const QString ivaCliente = cajas.Texto(QStringLiteral("CONDICIONIVA")).trimmed();
     QString letra = ast::LetraDeVenta(ivaCliente);
-    if (Es(tipo, {"RM", "NP", "TK", "FP"})) {
+    if (EsNumeracionVentana(tipo, {"RM", "NP", "TK", "FP"})) {
         const QString letras = db.DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("LETRAS"),
                                              QStringLiteral("CODIGO"), 8, QString(), true)
                                    .trimmed();
@@ -56,9 +56,9 @@ void AsignarNumeroComprobante2(DB_Dll& db, platform::ui::ConjuntoCampos& cajas, 
                 ultimo = FuncionesGenerales::ValorTexto(rs.Value(0L));
             db.CierraRecordset(rs);
         }
-        return ultimo.isEmpty() ? QStringLiteral("00000001") : Ocho(ultimo.mid(4, 8).toLongLong() + 1);
+        return ultimo.isEmpty() ? QStringLiteral("00000001") : OchoNumeracionVentana(ultimo.mid(4, 8).toLongLong() + 1);
     };
-    if (Es(tipo, {"RM", "FP"}) && ventana.NumeracionInterna) {
+    if (EsNumeracionVentana(tipo, {"RM", "FP"}) && ventana.NumeracionInterna) {
         sucursal = QStringLiteral("9999");
         letra = QStringLiteral("X");
         numero = proximoDeSucursal();
@@ -79,7 +79,7 @@ void AsignarNumeroComprobante2(DB_Dll& db, platform::ui::ConjuntoCampos& cajas, 
 
     // The boxes show the result; the type says whether it may be edited.
     cajas.SetTexto(QStringLiteral("SUCURSAL"), QStringLiteral("%1").arg(sucursal.trimmed().toLongLong(), 4, 10, QLatin1Char('0')));
-    cajas.SetTexto(QStringLiteral("NUMERO"), Ocho(numero.trimmed().toLongLong()));
+    cajas.SetTexto(QStringLiteral("NUMERO"), OchoNumeracionVentana(numero.trimmed().toLongLong()));
     cajas.SetTexto(QStringLiteral("LETRA"), letra.trimmed());
     bool editable = false;
     adodb::Recordset rs;
@@ -117,7 +117,7 @@ void AsignarNumeroComprobante2(DB_Dll& db, platform::ui::ConjuntoCampos& cajas, 
     // The fiscal printer of a fiscal program gives the number of its own
     // vouchers.
     if (ModGlobal::NombrePrograma().startsWith(QLatin1String("FS"), Qt::CaseInsensitive)
-        && Es(tipo, {"FC", "FC-C", "FC-R", "TK", "TKFC", "NC"}) && ventana.FiscalRespondio)
+        && EsNumeracionVentana(tipo, {"FC", "FC-C", "FC-R", "TK", "TKFC", "NC"}) && ventana.FiscalRespondio)
         cajas.SetTexto(QStringLiteral("NUMERO"), QString());
 }
 

@@ -38,7 +38,7 @@ QDate LeeFecha(const QString& texto)
     return platform::lib::FuncionesGenerales::LeeFecha(t).date();
 }
 
-bool Igual(const QString& a, const char* b) { return a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0; }
+bool IgualFhocx(const QString& a, const char* b) { return a.compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0; }
 
 }  // namespace
 
@@ -51,29 +51,29 @@ std::optional<std::pair<QString, QString>> RangoPeriodo(const QString& periodo, 
         return std::pair{primero.toString(kFormato), QDate(d.year(), d.month(), d.daysInMonth()).toString(kFormato)};
     };
     auto dias = [](const QDate& a, const QDate& b) { return std::pair{a.toString(kFormato), b.toString(kFormato)}; };
-    if (Igual(p, "Mes Actual"))
+    if (IgualFhocx(p, "Mes Actual"))
         return mes(hoy);
-    if (Igual(p, "Año Actual"))
+    if (IgualFhocx(p, "Año Actual"))
         return dias(QDate(hoy.year(), 1, 1), QDate(hoy.year(), 12, 31));
-    if (Igual(p, "Año Pasado"))
+    if (IgualFhocx(p, "Año Pasado"))
         return dias(QDate(hoy.year() - 1, 1, 1), QDate(hoy.year() - 1, 12, 31));
-    if (Igual(p, "Mes Pasado"))
+    if (IgualFhocx(p, "Mes Pasado"))
         return mes(hoy.addMonths(-1));
-    if (Igual(p, "Semana Actual")) {
+    if (IgualFhocx(p, "Semana Actual")) {
         const QDate domingo = hoy.addDays(-(w - 1));
         return dias(domingo, domingo.addDays(6));
     }
-    if (Igual(p, "Semana Pasada")) {
+    if (IgualFhocx(p, "Semana Pasada")) {
         const QDate sabado = hoy.addDays(-w);
         return dias(sabado.addDays(-6), sabado);
     }
-    if (Igual(p, "Fecha"))
+    if (IgualFhocx(p, "Fecha"))
         return dias(hoy, hoy);
-    if (Igual(p, "Semana Proxima")) {
+    if (IgualFhocx(p, "Semana Proxima")) {
         const QDate domingo = hoy.addDays(-(w - 1) + 7);
         return dias(domingo, domingo.addDays(6));
     }
-    if (Igual(p, "Todo"))
+    if (IgualFhocx(p, "Todo"))
         return dias(QDate(1980, 1, 1), hoy);
     return std::nullopt;
 }

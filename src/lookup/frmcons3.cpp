@@ -58,7 +58,7 @@ constexpr int kAncho = 484, kAlto = 335;
 // The data field a search box starts with, before a query gives it a column.
 QString CampoInicial(int caja) { return caja == 0 ? QStringLiteral("IdArticulo") : QString(); }
 
-bool Contiene(const QString& t, const char* parte) { return t.contains(QLatin1String(parte), Qt::CaseInsensitive); }
+bool ContieneFrmCons3(const QString& t, const char* parte) { return t.contains(QLatin1String(parte), Qt::CaseInsensitive); }
 
 QString FormatoCantidad(double v, int decimales)
 {
@@ -269,7 +269,7 @@ void Lib_FrmCons3::SeleccionaFila(int fila)
 void Lib_FrmCons3::Cargar()
 {
     cargada_ = true;
-    esConsultaArticulos_ = Contiene(SQL, "articulos");
+    esConsultaArticulos_ = ContieneFrmCons3(SQL, "articulos");
     Valores = QStringList();
     Cantidades = QStringList();
     // The rows listed stay until the new ones replace them (one reset of the
@@ -306,7 +306,7 @@ void Lib_FrmCons3::Cargar()
     }
     if (rs->State() == adodb::adStateOpen) {
         QList<ListaCons3::Columna> columnas;
-        const bool articulos = Contiene(SQL, "V_MA_ARTICULOS") || Contiene(SQL, "STK_MA_ARTICULOS");
+        const bool articulos = ContieneFrmCons3(SQL, "V_MA_ARTICULOS") || ContieneFrmCons3(SQL, "STK_MA_ARTICULOS");
         for (long b = 0; b < rs->FieldCount(); ++b) {
             const adodb::Field& f = rs->FieldAt(b);
             int n = static_cast<int>(f.DefinedSize);

@@ -19,7 +19,7 @@ namespace lookup {
 
 namespace {
 
-constexpr int P(int twips) { return twips / 15; }
+constexpr int PConsComprobantes(int twips) { return twips / 15; }
 
 QIcon IconoDe(const QWidget* w, int indice)
 {
@@ -46,24 +46,24 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre)
 {
     setObjectName(QStringLiteral("FrmConsComprobantes"));
     setWindowTitle(QStringLiteral("Consulta de Comprobantes"));
-    setFixedSize(P(9090), P(4995));
+    setFixedSize(PConsComprobantes(9090), PConsComprobantes(4995));
 
     TxtNombre = new QLineEdit(QString::fromLatin1(kPromptNombre), this);
     TxtNombre->setObjectName(QStringLiteral("TxtNombre"));
     TxtNombre->setToolTip(QStringLiteral("Ingrese parte del nombre buscado"));
-    TxtNombre->setGeometry(P(120), P(120), P(3615), P(285) + 2);
+    TxtNombre->setGeometry(PConsComprobantes(120), PConsComprobantes(120), PConsComprobantes(3615), PConsComprobantes(285) + 2);
     TxtNumero = new QLineEdit(QString::fromLatin1(kPromptNumero), this);
     TxtNumero->setObjectName(QStringLiteral("TxtNumero"));
     TxtNumero->setToolTip(QStringLiteral("Ingrese parte del numero buscado"));
-    TxtNumero->setGeometry(P(3840), P(120), P(3495), P(285) + 2);
+    TxtNumero->setGeometry(PConsComprobantes(3840), PConsComprobantes(120), PConsComprobantes(3495), PConsComprobantes(285) + 2);
     CmdBuscar = new QPushButton(QStringLiteral("&Buscar"), this);
     CmdBuscar->setObjectName(QStringLiteral("CmdBuscar"));
     CmdBuscar->setAutoDefault(false);
-    CmdBuscar->setGeometry(P(7440), P(120), P(1575), P(255) + 4);
+    CmdBuscar->setGeometry(PConsComprobantes(7440), PConsComprobantes(120), PConsComprobantes(1575), PConsComprobantes(255) + 4);
 
     ListView1 = new QTreeWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ListView1->setGeometry(0, P(480), P(9015), P(4095));
+    ListView1->setGeometry(0, PConsComprobantes(480), PConsComprobantes(9015), PConsComprobantes(4095));
     ListView1->setRootIsDecorated(false);
     ListView1->setAllColumnsShowFocus(true);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // the rows' texts cannot be edited
@@ -73,11 +73,11 @@ FrmConsComprobantes::FrmConsComprobantes(QWidget* padre)
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setAutoDefault(false);
-    CmdAceptar->setGeometry(P(2198), P(4680), P(2055), P(255) + 4);
+    CmdAceptar->setGeometry(PConsComprobantes(2198), PConsComprobantes(4680), PConsComprobantes(2055), PConsComprobantes(255) + 4);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     CmdCancelar->setAutoDefault(false);
-    CmdCancelar->setGeometry(P(4838), P(4680), P(2055), P(255) + 4);
+    CmdCancelar->setGeometry(PConsComprobantes(4838), PConsComprobantes(4680), PConsComprobantes(2055), PConsComprobantes(255) + 4);
 
     for (QLineEdit* caja : {TxtNombre, TxtNumero})
         caja->installEventFilter(this);

@@ -15,16 +15,16 @@ namespace lookup {
 
 namespace {
 // Twips to pixels at the usual 15 twips per pixel.
-constexpr int P(int twips) { return twips / 15; }
+constexpr int PInputBox(int twips) { return twips / 15; }
 }  // namespace
 
 FrmInputBox::FrmInputBox(QWidget* padre) : QDialog(padre, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmInputBox"));
-    setFixedSize(P(6645), P(2160) - 20);
+    setFixedSize(PInputBox(6645), PInputBox(2160) - 20);
     auto* encabezado = new QFrame(this);
     encabezado->setObjectName(QStringLiteral("FrmEncabezado"));
-    encabezado->setGeometry(0, 0, P(6615), P(975));
+    encabezado->setGeometry(0, 0, PInputBox(6615), PInputBox(975));
     encabezado->setAutoFillBackground(true);
     QPalette pal = encabezado->palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -32,11 +32,11 @@ FrmInputBox::FrmInputBox(QWidget* padre) : QDialog(padre, Qt::Tool | Qt::WindowT
 
     ImgPrincipal = new QLabel(encabezado);
     ImgPrincipal->setObjectName(QStringLiteral("ImgPrincipal"));
-    ImgPrincipal->setGeometry(P(360), P(240), P(480), P(480));
+    ImgPrincipal->setGeometry(PInputBox(360), PInputBox(240), PInputBox(480), PInputBox(480));
 
     lblDescripcion = new QLabel(QStringLiteral("Ingrese el titulo para las contraseñas"), encabezado);
     lblDescripcion->setObjectName(QStringLiteral("lblDescripcion"));
-    lblDescripcion->setGeometry(P(1080), P(120), P(5415), P(855));
+    lblDescripcion->setGeometry(PInputBox(1080), PInputBox(120), PInputBox(5415), PInputBox(855));
     lblDescripcion->setAlignment(Qt::AlignCenter);
     lblDescripcion->setWordWrap(true);
     QFont f(QStringLiteral("MS Sans Serif"), 8);
@@ -48,15 +48,15 @@ FrmInputBox::FrmInputBox(QWidget* padre) : QDialog(padre, Qt::Tool | Qt::WindowT
 
     txtfields = new QLineEdit(this);
     txtfields->setObjectName(QStringLiteral("txtfields"));
-    txtfields->setGeometry(P(1080), P(1080), P(5415), P(285) + 4);
+    txtfields->setGeometry(PInputBox(1080), PInputBox(1080), PInputBox(5415), PInputBox(285) + 4);
 
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
-    CmdAceptar->setGeometry(P(1560), P(1680), P(1815), P(255) + 6);
+    CmdAceptar->setGeometry(PInputBox(1560), PInputBox(1680), PInputBox(1815), PInputBox(255) + 6);
     CmdAceptar->setDefault(true);
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setGeometry(P(3840), P(1680), P(1815), P(255) + 6);
+    cmdCancelar->setGeometry(PInputBox(3840), PInputBox(1680), PInputBox(1815), PInputBox(255) + 6);
     connect(CmdAceptar, &QPushButton::clicked, this, &FrmInputBox::CmdAceptar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &FrmInputBox::cmdCancelar_Click);
     // Esc and the close box reject the dialog: pAcepto stays false.

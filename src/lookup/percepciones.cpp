@@ -21,7 +21,7 @@ using platform::lib::Importe;
 
 namespace {
 
-constexpr int P(int twips) { return twips / 15; }
+constexpr int PPercepciones(int twips) { return twips / 15; }
 constexpr int kRelleno = 200;
 
 QString CodigoDe(const QString& entrada) { return entrada.right(4).trimmed(); }
@@ -39,17 +39,17 @@ FrmCargaPercepciones::FrmCargaPercepciones(QWidget* padre)
 {
     setObjectName(QStringLiteral("FrmCargaPercepciones"));
     setWindowTitle(QStringLiteral("Carga de Percepciones"));
-    setFixedSize(P(6945), P(5070) - 20);
+    setFixedSize(PPercepciones(6945), PPercepciones(5070) - 20);
 
     CmbProvincias = new QComboBox(this);
     CmbProvincias->setObjectName(QStringLiteral("CmbProvincias"));
     CmbProvincias->setEditable(false);
-    CmbProvincias->setGeometry(P(120), P(120), P(4455), P(315) + 2);
+    CmbProvincias->setGeometry(PPercepciones(120), PPercepciones(120), PPercepciones(4455), PPercepciones(315) + 2);
     CmbProvincias->installEventFilter(this);
 
     txtImporte = new QLineEdit(this);
     txtImporte->setObjectName(QStringLiteral("txtImporte"));
-    txtImporte->setGeometry(P(4680), P(120), P(1455), P(285) + 4);
+    txtImporte->setGeometry(PPercepciones(4680), PPercepciones(120), PPercepciones(1455), PPercepciones(285) + 4);
     txtImporte->installEventFilter(this);
 
     imgAgregar = new QToolButton(this);
@@ -58,29 +58,29 @@ FrmCargaPercepciones::FrmCargaPercepciones(QWidget* padre)
     imgAgregar->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
     imgAgregar->setCursor(Qt::PointingHandCursor);
     imgAgregar->setAutoRaise(true);
-    imgAgregar->setGeometry(P(6360), P(120), P(240), P(240));
+    imgAgregar->setGeometry(PPercepciones(6360), PPercepciones(120), PPercepciones(240), PPercepciones(240));
     imgEliminar = new QToolButton(this);
     imgEliminar->setObjectName(QStringLiteral("imgEliminar"));
     imgEliminar->setToolTip(QStringLiteral("Eliminar Item"));
     imgEliminar->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     imgEliminar->setCursor(Qt::PointingHandCursor);
     imgEliminar->setAutoRaise(true);
-    imgEliminar->setGeometry(P(6600), P(120), P(240), P(240));
+    imgEliminar->setGeometry(PPercepciones(6600), PPercepciones(120), PPercepciones(240), PPercepciones(240));
 
     LstPercepciones = new QTreeWidget(this);
     LstPercepciones->setObjectName(QStringLiteral("LstPercepciones"));
-    LstPercepciones->setGeometry(P(15), P(600), P(6840), P(3975));
+    LstPercepciones->setGeometry(PPercepciones(15), PPercepciones(600), PPercepciones(6840), PPercepciones(3975));
     LstPercepciones->setHeaderLabels({QStringLiteral("Provincia"), QStringLiteral("Descripcion"), QStringLiteral("Percepcion")});
     LstPercepciones->setRootIsDecorated(false);
 
     CmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setAutoDefault(false);
-    CmdAceptar->setGeometry(P(1725), P(4680), P(1575), P(255) + 6);
+    CmdAceptar->setGeometry(PPercepciones(1725), PPercepciones(4680), PPercepciones(1575), PPercepciones(255) + 6);
     CmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     CmdCancelar->setObjectName(QStringLiteral("CmdCancelar"));
     CmdCancelar->setAutoDefault(false);
-    CmdCancelar->setGeometry(P(3645), P(4680), P(1575), P(255) + 6);
+    CmdCancelar->setGeometry(PPercepciones(3645), PPercepciones(4680), PPercepciones(1575), PPercepciones(255) + 6);
 
     connect(imgAgregar, &QToolButton::clicked, this, &FrmCargaPercepciones::imgAgregar_Click);
     connect(imgEliminar, &QToolButton::clicked, this, &FrmCargaPercepciones::imgEliminar_Click);

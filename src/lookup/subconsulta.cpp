@@ -11,8 +11,8 @@ namespace lookup {
 
 namespace {
 
-bool Igual(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IgualSubconsulta(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool IgualSubconsulta(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 QString SinRellenoFinal(QString t)
 {
@@ -23,11 +23,11 @@ QString SinRellenoFinal(QString t)
 
 // The first definition of `tabla` (for the stock view, of the stock view
 // or of the article view) that can go into a statement.
-std::optional<MascaraConsulta> Definicion(const QString& ruta, const QString& tabla)
+std::optional<MascaraConsulta> DefinicionSubconsulta(const QString& ruta, const QString& tabla)
 {
     bool segura = false;
     std::optional<MascaraConsulta> m =
-        Igual(tabla, "STK_MA_ARTICULOS")
+        IgualSubconsulta(tabla, "STK_MA_ARTICULOS")
             ? BuscaMascaraConsulta(ruta, QStringList{tabla, QStringLiteral("V_MA_ARTICULOS")}, &segura)
             : BuscaMascaraConsulta(ruta, tabla, &segura);
     if (m && !segura)
@@ -45,10 +45,10 @@ void CamposDeConsulta(const QString& ruta, const QString& Tabla, bool mostrarSto
                       QString& PrimerCampo)
 {
     PrimerCampo.clear();
-    const std::optional<MascaraConsulta> m = Definicion(ruta, Tabla);
+    const std::optional<MascaraConsulta> m = DefinicionSubconsulta(ruta, Tabla);
     if (m) {
         QString c;
-        const bool stock = Igual(Tabla, "STK_MA_ARTICULOS"), articulos = Igual(Tabla, "V_MA_ARTICULOS");
+        const bool stock = IgualSubconsulta(Tabla, "STK_MA_ARTICULOS"), articulos = IgualSubconsulta(Tabla, "V_MA_ARTICULOS");
         if (stock || articulos) {
             c = SinRellenoFinal(m->CamposConsulta);
             if (c.endsWith(u'|'))
@@ -64,7 +64,7 @@ void CamposDeConsulta(const QString& ruta, const QString& Tabla, bool mostrarSto
             if (c == u"*")
                 c.clear();  // an empty list
         }
-        if (stock && Igual(m->Tabla(), "V_MA_ARTICULOS"))
+        if (stock && IgualSubconsulta(m->Tabla(), "V_MA_ARTICULOS"))
             c += mostrarStock ? QStringLiteral(",Deposito,Stock,PuntoPedido") : QStringLiteral(",Deposito");
         Campos = c;
         const qsizetype coma = c.indexOf(u',');
@@ -86,10 +86,10 @@ PlanSubConsulta ArmaSubConsultaLike(const DatosSubConsulta& d)
     const bool conTexto = !texto.isEmpty();
     const QString X = PatronLike(texto.trimmed());
     const QString O = d.Tabla;
-    const QString K = Igual(O, "STK_MA_ARTICULOS") ? QStringLiteral("V_MA_ARTICULOS") : O;
+    const QString K = IgualSubconsulta(O, "STK_MA_ARTICULOS") ? QStringLiteral("V_MA_ARTICULOS") : O;
 
     // The condition of the definition comes first.
-    if (const std::optional<MascaraConsulta> m = Definicion(d.rutaMascaras, K); m && Igual(m->Tabla(), K)) {
+    if (const std::optional<MascaraConsulta> m = DefinicionSubconsulta(d.rutaMascaras, K); m && IgualSubconsulta(m->Tabla(), K)) {
         const QString E = m->Condicion();
         if (C.isEmpty())
             C = E;
@@ -105,7 +105,7 @@ PlanSubConsulta ArmaSubConsultaLike(const DatosSubConsulta& d)
         p.botones = platform::ui::vbOKOnly + icono;
     };
 
-    if (Igual(K, "V_MA_ARTICULOS")) {
+    if (IgualSubconsulta(K, "V_MA_ARTICULOS")) {
         if (texto.trimmed().isEmpty() && d.exigeClaveArticulos) {
             mensaje("Atención, por la gran cantidad de Artículos existentes al consultar se debe ingresar al menos "
                     "parte de la clave...",
@@ -153,7 +153,7 @@ PlanSubConsulta ArmaSubConsultaLike(const DatosSubConsulta& d)
         return p;
     }
 
-    if (Igual(K, "MA_DESTINATARIOS")) {
+    if (IgualSubconsulta(K, "MA_DESTINATARIOS")) {
         p.campoDevuelto = QStringLiteral("ID");
         p.conCmpsDevueltos = true;
         p.destinatarios = true;
@@ -165,39 +165,39 @@ PlanSubConsulta ArmaSubConsultaLike(const DatosSubConsulta& d)
     // The other tables: returned column, definition, condition and message.
     const char* sinCampos = kMsgProveedores;
     bool clientes = false;
-    if (Igual(K, "VT_CLIENTES") || Igual(K, "VT_CLIENTESvs")) {
+    if (IgualSubconsulta(K, "VT_CLIENTES") || IgualSubconsulta(K, "VT_CLIENTESvs")) {
         clientes = true;
         p.campoDevuelto = QStringLiteral("CODIGO");
         campos(QStringLiteral("VT_CLIENTES"));
         C = C.trimmed().isEmpty() ? QStringLiteral("Dada_De_Baja = 0") : C + QStringLiteral(" and Dada_De_Baja = 0");
         sinCampos = kMsgClientes;
-    } else if (Igual(K, "VT_PROVEEDORES")) {
+    } else if (IgualSubconsulta(K, "VT_PROVEEDORES")) {
         p.campoDevuelto = QStringLiteral("CODIGO");
         campos(QStringLiteral("VT_PROVEEDORES"));
         if (C.trimmed().isEmpty())
             C = QStringLiteral("Dada_De_Baja = 0");
-    } else if (Igual(K, "MA_CONTACTOS")) {
+    } else if (IgualSubconsulta(K, "MA_CONTACTOS")) {
         p.campoDevuelto = QStringLiteral("Nombre_Y_Apellido");
         campos(QStringLiteral("MA_CONTACTOS"));
         sinCampos = kMsgArticulos;
-    } else if (Igual(K, "MA_CUENTAS")) {
+    } else if (IgualSubconsulta(K, "MA_CUENTAS")) {
         p.campoDevuelto = QStringLiteral("CODIGO");
         campos(O);
-    } else if (Igual(K, "VT_MAPINFO_CALLES")) {
+    } else if (IgualSubconsulta(K, "VT_MAPINFO_CALLES")) {
         p.campoDevuelto = QStringLiteral("STREET");
         campos(O);
         if (P.isEmpty())
             P = QStringLiteral(" STREET ");
         if (F.isEmpty() || F.trimmed() == u"*")
             F = QStringLiteral(" STREET ");
-    } else if (Igual(K, "MAPINFO_LOCALIDADES")) {
+    } else if (IgualSubconsulta(K, "MAPINFO_LOCALIDADES")) {
         p.campoDevuelto = QStringLiteral("LOCALIDAD");
         campos(O);
         if (P.isEmpty())
             P = QStringLiteral(" LOCALIDAD ");
         if (F.isEmpty() || F.trimmed() == u"*")
             F = QStringLiteral(" LOCALIDAD,PARTIDO,Cod_postal");
-    } else if (Igual(K, "V_MA_EMAIL")) {
+    } else if (IgualSubconsulta(K, "V_MA_EMAIL")) {
         p.campoDevuelto = QStringLiteral("EVENTO");
         campos(QStringLiteral("V_MA_EMAIL"));
         if (F.trimmed() == u"*")
@@ -223,14 +223,14 @@ PlanSubConsulta ArmaSubConsultaLike(const DatosSubConsulta& d)
         p.sql = conTexto ? "SELECT top " + N + " " + F + " FROM " + T + " with(nolock)  WHERE (" + P + " LIKE '%" + X
                                + "%' OR NUMERO_DOCUMENTO LIKE '%" + X + "%') " + A() + C
                          : "SELECT top " + N + " " + F + " FROM " + T + " with(nolock)  " + W() + C;
-    } else if (Igual(K, "VT_PROVEEDORES") || Igual(K, "MA_CONTACTOS") || Igual(K, "V_MA_EMAIL")) {
-        const QString tabla = Igual(K, "VT_PROVEEDORES") ? QStringLiteral("VT_PROVEEDORES")
-                            : Igual(K, "MA_CONTACTOS")   ? QStringLiteral("MA_CONTACTOS")
+    } else if (IgualSubconsulta(K, "VT_PROVEEDORES") || IgualSubconsulta(K, "MA_CONTACTOS") || IgualSubconsulta(K, "V_MA_EMAIL")) {
+        const QString tabla = IgualSubconsulta(K, "VT_PROVEEDORES") ? QStringLiteral("VT_PROVEEDORES")
+                            : IgualSubconsulta(K, "MA_CONTACTOS")   ? QStringLiteral("MA_CONTACTOS")
                                                          : QStringLiteral("V_MA_EMAIL");
         p.sql = conTexto ? "SELECT top " + N + " " + F + " FROM " + tabla + "  with(nolock) WHERE " + P + " LIKE '%" + X
                                + "%'" + A() + C
                          : "SELECT top " + N + " " + F + " FROM " + tabla + "  with(nolock) " + W() + C;
-    } else if (Igual(K, "MA_CUENTAS") || Igual(K, "VT_MAPINFO_CALLES") || Igual(K, "MAPINFO_LOCALIDADES")) {
+    } else if (IgualSubconsulta(K, "MA_CUENTAS") || IgualSubconsulta(K, "VT_MAPINFO_CALLES") || IgualSubconsulta(K, "MAPINFO_LOCALIDADES")) {
         p.sql = conTexto ? "SELECT top " + N + " " + F + " FROM " + T + "  with(nolock)   WHERE " + P + " LIKE '%" + X
                                + "%'" + A() + C
                          : "SELECT top " + N + " " + F + " FROM " + T + "  with(nolock) " + W() + C;

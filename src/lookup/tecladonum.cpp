@@ -10,14 +10,14 @@
 namespace lookup {
 
 namespace {
-constexpr int P(int twips) { return twips / 15; }
+constexpr int PTecladoNum(int twips) { return twips / 15; }
 const char* const kPropColor = "colorTecla";
 }  // namespace
 
 UCTecladoNum::UCTecladoNum(QWidget* padre) : QWidget(padre)
 {
     setObjectName(QStringLiteral("UCTecladoNum"));
-    setFixedSize(P(3720), P(3420));
+    setFixedSize(PTecladoNum(3720), PTecladoNum(3420));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x80, 0xFF, 0x80));  // &H0080FF80&
@@ -32,7 +32,7 @@ UCTecladoNum::UCTecladoNum(QWidget* padre) : QWidget(padre)
         auto* b = new QPushButton(i == 10 ? QStringLiteral(".") : QString::number(i), this);
         b->setObjectName(QStringLiteral("CmbBoton(%1)").arg(i));
         b->setFont(fuente);
-        b->setGeometry(P(izquierdas[lugar[i][0]]), P(altos[lugar[i][1]]), P(855), P(735));
+        b->setGeometry(PTecladoNum(izquierdas[lugar[i][0]]), PTecladoNum(altos[lugar[i][1]]), PTecladoNum(855), PTecladoNum(735));
         b->installEventFilter(this);
         CmbBoton[static_cast<size_t>(i)] = b;
         Pinta(b, ColorNormal);
@@ -40,19 +40,19 @@ UCTecladoNum::UCTecladoNum(QWidget* padre) : QWidget(padre)
     CmdBorrar = new QPushButton(QStringLiteral("Supr"), this);
     CmdBorrar->setObjectName(QStringLiteral("CmdBorrar"));
     CmdBorrar->setFont(fuente);
-    CmdBorrar->setGeometry(P(2800), P(120), P(855), P(735));
+    CmdBorrar->setGeometry(PTecladoNum(2800), PTecladoNum(120), PTecladoNum(855), PTecladoNum(735));
     CmdBorrar->installEventFilter(this);
     Pinta(CmdBorrar, ColorNormal);
     CmdAceptar = new QPushButton(QStringLiteral("OK"), this);
     CmdAceptar->setObjectName(QStringLiteral("CmdAceptar"));
     CmdAceptar->setFont(fuente);
-    CmdAceptar->setGeometry(P(2800), P(960), P(855), P(2295));
+    CmdAceptar->setGeometry(PTecladoNum(2800), PTecladoNum(960), PTecladoNum(855), PTecladoNum(2295));
     CmdAceptar->installEventFilter(this);
     Pinta(CmdAceptar, ColorNormal);
 
     TxtImporte = new QLineEdit(this);
     TxtImporte->setObjectName(QStringLiteral("TxtImporte"));
-    TxtImporte->setGeometry(P(2160), P(2880), P(255), P(285));
+    TxtImporte->setGeometry(PTecladoNum(2160), PTecladoNum(2880), PTecladoNum(255), PTecladoNum(285));
     TxtImporte->setAlignment(Qt::AlignRight);
     QFont negrita = TxtImporte->font();
     negrita.setBold(true);

@@ -26,7 +26,7 @@ using namespace detalle;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfNumeracion = QStringLiteral("\r\n");
 
 
 
@@ -563,9 +563,9 @@ bool Numeracion::ActualizaUltimoNroComprobante(QString& TC, const QString& Siste
     auto filaControl = [&](const QString& sistema) {
         if (sistema.trimmed().compare(QStringLiteral("Contable"), Qt::CaseInsensitive) == 0 || ForzarControl
             || TC.trimmed().compare(QStringLiteral("OC"), Qt::CaseInsensitive) == 0)
-            SentenciaSQL += kCrLf + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (")
+            SentenciaSQL += kCrLfNumeracion + QStringLiteral(" INSERT INTO V_MV_CTROL_CPTE (TC,SUCURSAL,NUMERO,LETRA) VALUES (")
                 + claveLit + QLatin1Char(',') + Lit(db_, Ceros(sucursal, 4)) + QLatin1Char(',')
-                + Lit(db_, Ceros(numero - 1, 8)) + QLatin1Char(',') + Lit(db_, letra) + QStringLiteral(")") + kCrLf;
+                + Lit(db_, Ceros(numero - 1, 8)) + QLatin1Char(',') + Lit(db_, letra) + QStringLiteral(")") + kCrLfNumeracion;
     };
     auto avance = [&](const QString& tabla, const QString& donde, bool conFecha) {
         return Avance(tabla, donde, colUltimo, numero, conFecha);

@@ -61,7 +61,7 @@ QString MensajeEnConversion(const QString& tc, const QString& id, const generati
         + c.Destino + QStringLiteral(", que espera su impresion fiscal: no se puede convertir de nuevo.");
 }
 
-QString Texto(adodb::Recordset& rs, const char* campo)
+QString TextoConversion(adodb::Recordset& rs, const char* campo)
 {
     return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
 }
@@ -82,10 +82,10 @@ QString CobranzaAplicada(const QString& tc, const QString& id)
                          rs);
     QString r;
     if (rs.State() == adodb::adStateOpen && !rs.EOF()) {
-        QString recibo = Texto(rs, "IdComprobante");
+        QString recibo = TextoConversion(rs, "IdComprobante");
         if (recibo.isEmpty())
-            recibo = Texto(rs, "SUCURSAL") + Texto(rs, "NUMERO") + Texto(rs, "LETRA");
-        r = Texto(rs, "TC") + QLatin1Char(' ') + recibo;
+            recibo = TextoConversion(rs, "SUCURSAL") + TextoConversion(rs, "NUMERO") + TextoConversion(rs, "LETRA");
+        r = TextoConversion(rs, "TC") + QLatin1Char(' ') + recibo;
     }
     gDB().CierraRecordset(rs);
     return r;
@@ -289,24 +289,24 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
                      cab.Value(QStringLiteral("DESCUENTOCONIVA")).toBool());
     account::ModeloCuenta& c = *e_.Cuenta;
     namespace campo = account::campo;
-    c.SetCampo(QLatin1String(campo::Mesa), Texto(cab, "Transporte"));
-    c.SetCampo(QLatin1String(campo::MotivoVenta), Texto(cab, "IdMotivocpraVta"));
-    c.SetCampo(QLatin1String(campo::Mozo), Texto(cab, "IdVendedor"));
+    c.SetCampo(QLatin1String(campo::Mesa), TextoConversion(cab, "Transporte"));
+    c.SetCampo(QLatin1String(campo::MotivoVenta), TextoConversion(cab, "IdMotivocpraVta"));
+    c.SetCampo(QLatin1String(campo::Mozo), TextoConversion(cab, "IdVendedor"));
     const QString comanda =
         FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("ComprobanteOrigen"))).mid(4, 8).trimmed();
     c.SetCampo(QLatin1String(campo::Comanda), comanda);
     // The new voucher is made out to the source's customer.
-    const QString cuenta = Texto(cab, "Cuenta");
+    const QString cuenta = TextoConversion(cab, "Cuenta");
     c.SetCampo(QLatin1String(campo::Cuenta), cuenta);
     c.Cliente = {cuenta,
-                 Texto(cab, "Nombre"),
-                 Texto(cab, "DOMICILIO"),
-                 Texto(cab, "Localidad"),
-                 Texto(cab, "CodigoPostal"),
-                 Texto(cab, "IDPROVINCIA"),
-                 Texto(cab, "DOCUMENTOTIPO"),
-                 Texto(cab, "DOCUMENTONUMERO"),
-                 Texto(cab, "CondicionIva")};
+                 TextoConversion(cab, "Nombre"),
+                 TextoConversion(cab, "DOMICILIO"),
+                 TextoConversion(cab, "Localidad"),
+                 TextoConversion(cab, "CodigoPostal"),
+                 TextoConversion(cab, "IDPROVINCIA"),
+                 TextoConversion(cab, "DOCUMENTOTIPO"),
+                 TextoConversion(cab, "DOCUMENTONUMERO"),
+                 TextoConversion(cab, "CondicionIva")};
     // The room row the source's close left names the account's
     // reservation: the close of the conversion replaces that row.
     adodb::Recordset fila;
@@ -320,10 +320,10 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
     c.SetCampo(QLatin1String(campo::Reserva), reserva);
     c.Cargada.reset();
 
-    const QString letra = ast::LetraDeVenta(Texto(cab, "CondicionIva"));
+    const QString letra = ast::LetraDeVenta(TextoConversion(cab, "CondicionIva"));
     // A line stored without a deposit of its own moved its stock in the
     // source's deposit.
-    const QString depositoOrigen = Texto(cab, "IdDeposito");
+    const QString depositoOrigen = TextoConversion(cab, "IdDeposito");
     const QString idCab = FuncionesGenerales::ValorTexto(cab.Value(QStringLiteral("IdComprobante")));
     adodb::Recordset lin;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = ") + Literal(tc)
@@ -339,7 +339,7 @@ bool ConversionComprobante::CargaComprobante(const QString& tc, const QString& i
         primera = false;
         const int f = g.Rows() - 1;
         const auto pon = [&](int col, const QString& valor) { g.SetTextMatrix(f, col, valor); };
-        const auto t = [&](const char* campo) { return Texto(lin, campo); };
+        const auto t = [&](const char* campo) { return TextoConversion(lin, campo); };
         const QVariant exento = lin.Value(QStringLiteral("Exento"));
         const bool esExento = !exento.isNull() && exento.toBool();
         pon(Col::Codigo, t("Idarticulo"));

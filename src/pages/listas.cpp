@@ -13,7 +13,7 @@ namespace pages {
 
 namespace {
 
-QString Txt(const QVariant& v) { return Texto(platform::lib::FuncionesGenerales::ValorTexto(v)); }
+QString TxtListas(const QVariant& v) { return Texto(platform::lib::FuncionesGenerales::ValorTexto(v)); }
 
 QString Caption(const char* texto)
 {
@@ -210,17 +210,17 @@ bool clsCtrolConsCptesVtas::writeHTML(const QString& archivo, const QString& Tit
             const QString id = platform::lib::FuncionesGenerales::ValorTexto(v("IDCOMPROBANTE"));
             const QString abrir = EnlaceOrigen(kTCorigen, tc, id);
             const QString td = QStringLiteral("<TD CLASS=TableRow2>");
-            QString fila = td + Txt(v("fecha")) + QStringLiteral("</TD>");
+            QString fila = td + TxtListas(v("fecha")) + QStringLiteral("</TD>");
             fila += td + QStringLiteral("<B>") + Ancla(abrir, tc) + QStringLiteral("</B></TD>");
             fila += td + QStringLiteral("<B>") + Ancla(abrir, id) + QStringLiteral("</B></TD>");
-            fila += td + Txt(v("cuenta")) + QStringLiteral("</TD>");
-            fila += td + Txt(v("nombre")) + QStringLiteral("</TD>");
-            fila += QStringLiteral("<TD CLASS=TableRow2 align=right> ") + Txt(v("importe")) + QStringLiteral("</TD>");
-            fila += QStringLiteral("<TD CLASS=TableRow2> ") + Txt(v("USUARIO")) + QStringLiteral("</TD>");
+            fila += td + TxtListas(v("cuenta")) + QStringLiteral("</TD>");
+            fila += td + TxtListas(v("nombre")) + QStringLiteral("</TD>");
+            fila += QStringLiteral("<TD CLASS=TableRow2 align=right> ") + TxtListas(v("importe")) + QStringLiteral("</TD>");
+            fila += QStringLiteral("<TD CLASS=TableRow2> ") + TxtListas(v("USUARIO")) + QStringLiteral("</TD>");
             if (f.ConDetalle) {
                 fila += QLatin1Char(' ');
                 for (const char* c : {"IDARTICULO", "DESCRIPCION", "IDUNIDAD", "CANTIDAD", "IMPORTELINEA", "TOTAL", "AlicIva"})
-                    fila += td + Txt(v(c)) + QStringLiteral("</TD>");
+                    fila += td + TxtListas(v(c)) + QStringLiteral("</TD>");
             }
             ok = p.Linea(QStringLiteral("<TR>")) && p.Linea(fila + QStringLiteral("</TR>"));
         }

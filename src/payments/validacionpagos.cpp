@@ -28,9 +28,9 @@ using platform::ui::Grilla;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+const QString kCrLfValidacion = QStringLiteral("\r\n");
 
-bool Es(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool EsValidacionPagos(const QString& a, const char* b) { return a.trimmed().compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
 bool EsCheque(const QString& cuenta)
 {
@@ -64,11 +64,11 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
     auto pon = [&](int col, const QString& v) { PonPago(fila, col, v); };
     ast::CuentasMediosDePago cm;
 
-    if (Es(campo, "MP_Cuenta")) {
+    if (EsValidacionPagos(campo, "MP_Cuenta")) {
         QString lista, codigos;
         if (t.isEmpty()) {
             cm.ListaCuentasMediosDePago(lista, codigos);
-            mensaje = QStringLiteral("Debe informar el Medio de Pago") + kCrLf + lista;
+            mensaje = QStringLiteral("Debe informar el Medio de Pago") + kCrLfValidacion + lista;
             return false;
         }
         const CuentaPago c = BuscaCuentaPago(t);
@@ -76,8 +76,8 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
             const QString hay = cm.ListaCuentasMediosDePago(lista, codigos);
             mensaje = hay.trimmed().isEmpty()
                           ? QStringLiteral("No se ha definido las cuentas a utilizar para medios de Pago")
-                          : QStringLiteral("Tipo de Movimiento Incorrecto!!!") + kCrLf + kCrLf
-                                + QStringLiteral("Posibles Valores:") + kCrLf + lista;
+                          : QStringLiteral("Tipo de Movimiento Incorrecto!!!") + kCrLfValidacion + kCrLfValidacion
+                                + QStringLiteral("Posibles Valores:") + kCrLfValidacion + lista;
             return false;
         }
         QString cuenta = t;
@@ -89,9 +89,9 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
             return true;
         pon(ColPago::Descripcion, c.descripcion);
         pon(ColPago::MedioDePago, c.medio);
-        if (Es(c.vista, "BC"))
+        if (EsValidacionPagos(c.vista, "BC"))
             pon(ColPago::Banco, ast::Bancos().ObtieneIdBanco(c.codigo));
-        if (c.vista.isEmpty() && Es(c.medio, "TJ") && c.noPideInformado) {
+        if (c.vista.isEmpty() && EsValidacionPagos(c.medio, "TJ") && c.noPideInformado) {
             // This row's own plan: a previous card row's choice never carries
             // over (a cancelled dialog leaves them empty).
             const Importe resto = RestoSinFila(fila);
@@ -133,7 +133,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
 
-    if (Es(campo, "MP_Banco")) {
+    if (EsValidacionPagos(campo, "MP_Banco")) {
         if (!t.isEmpty()) {
             DB_Dll& db = gDB();
             const QString nombre = db.DatosTabla(QStringLiteral("V_TA_BANCOS"), t, QStringLiteral("DESCRIPCION"),
@@ -164,7 +164,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
 
-    if (Es(campo, "MP_Comprobante")) {
+    if (EsValidacionPagos(campo, "MP_Comprobante")) {
         if (!t.isEmpty()) {
             if (!FuncionesGenerales::EsNumerico(t)) {
                 mensaje = QStringLiteral("Numero Comprobante: Se requiere un valor numerico");
@@ -173,12 +173,12 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
             if (!pEsProveedores)
                 return true;
             const CuentaPago c = BuscaCuentaPago(cuentaFila);
-            if (!c.hallada || !(Es(c.medio, "CH") || Es(c.medio, "DB")))
+            if (!c.hallada || !(EsValidacionPagos(c.medio, "CH") || EsValidacionPagos(c.medio, "DB")))
                 return true;
             const QString banco = celda(ColPago::Banco).trimmed();
             const QString serie = celda(ColPago::Serie).trimmed();
             ast::Bancos bancos;
-            if (Es(c.vista, "BC")) {
+            if (EsValidacionPagos(c.vista, "BC")) {
                 if (!bancos.ValidaNumeroChequera(banco, serie, FuncionesGenerales::TextoADoble(t), true)) {
                     mensaje = QStringLiteral("El Numero informado no es valido, verifique el control de Chequeras");
                     return false;
@@ -213,7 +213,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
 
-    if (Es(campo, "MP_Vencimiento")) {
+    if (EsValidacionPagos(campo, "MP_Vencimiento")) {
         if (!t.isEmpty()) {
             const QDateTime vence = FuncionesGenerales::LeeFecha(t);
             if (!vence.isValid()) {
@@ -235,7 +235,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
 
-    if (Es(campo, "MP_Importe")) {
+    if (EsValidacionPagos(campo, "MP_Importe")) {
         if (t.isEmpty()) {
             mensaje = QStringLiteral("Debe informar el Importe");
             return false;
@@ -257,7 +257,7 @@ bool TotalesVentas::ValidaPago(const QString& campo, const QString& texto, QStri
         return true;
     }
 
-    if (Es(campo, "MP_CLEARING")) {
+    if (EsValidacionPagos(campo, "MP_CLEARING")) {
         if (!t.isEmpty()) {
             if (!FuncionesGenerales::EsNumerico(t)) {
                 mensaje = QStringLiteral("Campo Clearing: Se requiere un valor numerico");

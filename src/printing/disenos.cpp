@@ -87,13 +87,13 @@ QString E(const QString& t) { return t.toHtmlEscaped(); }
 
 // An amount as every figure of a form shows it: the configured decimals,
 // thousands grouped, in the station's regional form.
-QString Monto(const Importe& i) { return ModGlobal::FmtMoneda(i.Texto(4, false), ModGlobal::DecimalesConfigurados, true); }
+QString MontoDisenos(const Importe& i) { return ModGlobal::FmtMoneda(i.Texto(4, false), ModGlobal::DecimalesConfigurados, true); }
 
 // A stored amount (empty when Null).
 QString Dinero(const QVariant& v)
 {
     if (v.isNull()) return QString();
-    return Monto(vouchers::ImporteDeValor(v));
+    return MontoDisenos(vouchers::ImporteDeValor(v));
 }
 
 // An amount of a print row, written there in the station's form without
@@ -102,7 +102,7 @@ QString Dinero(const QVariant& v)
 QString DineroDeTexto(const QString& texto)
 {
     const auto i = Importe::Lee(texto.trimmed());
-    return i ? Monto(*i) : texto.trimmed();
+    return i ? MontoDisenos(*i) : texto.trimmed();
 }
 
 Importe ImporteDeTexto(const QString& texto) { return Importe::Lee(texto.trimmed()).value_or(Importe()); }
@@ -132,7 +132,7 @@ QString FechaHora(const QVariant& v)
 }
 
 // "0001-00000012" and the letter of a 13-character voucher id.
-QString Numero(const QString& id) { return id.left(4) + QLatin1Char('-') + id.mid(4, 8); }
+QString NumeroDisenos(const QString& id) { return id.left(4) + QLatin1Char('-') + id.mid(4, 8); }
 QString Letra(const QString& id) { return id.mid(12, 1); }
 
 QString TituloTipo(const QString& tc)
@@ -467,13 +467,13 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
     const QString copia = p.Formulas.Valor(QStringLiteral("CodigoPostal"));
     if (angosto) {
         h += QStringLiteral("<hr><p align=\"center\"><b>") + E(Titulo(p, tc)) + QStringLiteral(" ") + E(letra)
-            + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("<br>Fecha: ") + E(Fecha(c.Valor(QStringLiteral("FECHA"))))
+            + QStringLiteral("</b><br>Nro. ") + E(NumeroDisenos(id)) + QStringLiteral("<br>Fecha: ") + E(Fecha(c.Valor(QStringLiteral("FECHA"))))
             + QStringLiteral("</p>");
     } else {
         h += QStringLiteral("<table width=\"100%\" cellpadding=\"4\"><tr><td width=\"45%\"></td>"
                             "<td align=\"center\" style=\"border:2px solid black\"><span style=\"font-size:xx-large\"><b>")
             + E(letra) + QStringLiteral("</b></span></td><td width=\"45%\" align=\"right\"><b style=\"font-size:large\">")
-            + E(Titulo(p, tc)) + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("<br>Fecha: ")
+            + E(Titulo(p, tc)) + QStringLiteral("</b><br>Nro. ") + E(NumeroDisenos(id)) + QStringLiteral("<br>Fecha: ")
             + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</td></tr></table>");
     }
     if (!c.Vacia()) {
@@ -496,7 +496,7 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
     if (!c.Vacia()) {
         QList<QStringList> totales;
         for (const FilaPie& f : lineas.cifras.pie) {
-            const QString rotulo = E(f.rotulo), importe = E(Monto(f.importe));
+            const QString rotulo = E(f.rotulo), importe = E(MontoDisenos(f.importe));
             totales << (f.total ? QStringList{QStringLiteral("<b>") + rotulo + QStringLiteral("</b>"), QStringLiteral("<b>") + importe + QStringLiteral("</b>")}
                                 : QStringList{rotulo, importe});
         }
@@ -506,7 +506,7 @@ bool Comprobante(const Pedido& p, Documento& d, bool angosto)
     if (!pie.isEmpty()) h += QStringLiteral("<p>") + E(pie) + QStringLiteral("</p>");
     if (!copia.trimmed().isEmpty() && (copia == QLatin1String("ORIGINAL") || copia == QLatin1String("DUPLICADO") || copia == QLatin1String("TRIPLICADO")))
         h += QStringLiteral("<p align=\"right\"><b>") + E(copia) + QStringLiteral("</b></p>");
-    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + letra + QLatin1Char(' ') + Numero(id);
+    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + letra + QLatin1Char(' ') + NumeroDisenos(id);
     d.Html = h;
     return true;
 }
@@ -586,7 +586,7 @@ bool Recibo(const Pedido& p, Documento& d)
     const QString tc = c.Vacia() ? (aux.isEmpty() ? QString() : aux.first().Texto(QStringLiteral("TC"))) : c.Texto(QStringLiteral("TC"));
     const QString id = c.Vacia() ? (aux.isEmpty() ? QString() : aux.first().Texto(QStringLiteral("IDCOMPROBANTE"))) : c.Texto(QStringLiteral("IDCOMPROBANTE"));
     h += QStringLiteral("<p align=\"right\"><b style=\"font-size:large\">") + E(Titulo(p, tc)) + QStringLiteral(" ") + E(Letra(id))
-        + QStringLiteral("</b><br>Nro. ") + E(Numero(id)) + QStringLiteral("</p>");
+        + QStringLiteral("</b><br>Nro. ") + E(NumeroDisenos(id)) + QStringLiteral("</p>");
     if (!c.Vacia())
         h += QStringLiteral("<p>Recibimos de: ") + E(c.Texto(QStringLiteral("NOMBRE"))) + QStringLiteral("<br>Fecha: ")
             + E(Fecha(c.Valor(QStringLiteral("FECHA")))) + QStringLiteral("</p>");
@@ -609,7 +609,7 @@ bool Recibo(const Pedido& p, Documento& d)
     if (!letras.isEmpty()) h += QStringLiteral("<p>Son: ") + E(letras) + QStringLiteral("</p>");
     const QString concepto = p.Formulas.Valor(QStringLiteral("Prm_Concepto")).trimmed();
     if (!concepto.isEmpty()) h += QStringLiteral("<p>Concepto: ") + E(concepto) + QStringLiteral("</p>");
-    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + Numero(id);
+    d.Titulo = Titulo(p, tc) + QLatin1Char(' ') + NumeroDisenos(id);
     d.Html = h;
     return true;
 }
@@ -653,7 +653,7 @@ bool Asiento(const Pedido& p, Documento& d)
         const Importe i = vouchers::ImporteDeValor(f.Valor(QStringLiteral("IMPORTE")));
         (esDebe ? debe : haber) += i;
         tabla << QStringList{E(f.Texto(QStringLiteral("CUENTA"))), E(f.Texto(QStringLiteral("NOMBRECUENTA"))), E(f.Texto(QStringLiteral("DETALLE"))),
-                             esDebe ? E(Monto(i)) : QString(), esDebe ? QString() : E(Monto(i))};
+                             esDebe ? E(MontoDisenos(i)) : QString(), esDebe ? QString() : E(MontoDisenos(i))};
         // The entry row's own sub-reports (its cost centres) right under it.
         const QString detalle = platform::report::DibujaSubReportesDetalle(p, f.valores_);
         if (!detalle.isEmpty()) {
@@ -661,7 +661,7 @@ bool Asiento(const Pedido& p, Documento& d)
             h += detalle;
         }
     }
-    tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(Monto(debe)), E(Monto(haber))};
+    tabla << QStringList{QString(), QString(), QStringLiteral("<b>Totales</b>"), E(MontoDisenos(debe)), E(MontoDisenos(haber))};
     vuelca();
     d.Titulo = QStringLiteral("Asiento ") + a.Texto(QStringLiteral("NUMERO ASIENTO"));
     d.Html = h;

@@ -20,9 +20,9 @@ namespace printing {
 
 namespace {
 
-const QString kRutina = QStringLiteral("ObtieneImpresoraComprobante");
+const QString kRutinaImpresora = QStringLiteral("ObtieneImpresoraComprobante");
 
-QString Texto(const adodb::Recordset& rs, const char* campo)
+QString TextoImpresora(const adodb::Recordset& rs, const char* campo)
 {
     return platform::lib::FuncionesGenerales::ValorTexto(rs.Value(QLatin1String(campo)));
 }
@@ -61,23 +61,23 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, Ajuste
         return;
     }
 
-    ajustes.Impresora = Texto(rs, "Impresora").trimmed();
+    ajustes.Impresora = TextoImpresora(rs, "Impresora").trimmed();
     // A count beyond the 16-bit range is an error of the row: the operator
     // may retry the reading, go on without that value, or leave.
     const auto cantidad = [&](const char* campo, int& destino) {
         for (;;) {
-            if (const auto n = CantidadAjuste(Texto(rs, campo))) {
+            if (const auto n = CantidadAjuste(TextoImpresora(rs, campo))) {
                 destino = *n;
                 return true;
             }
             const int r = ModGlobal::GTratamientoErrores(ModGlobal::CodigoError(6, QStringLiteral("Overflow")), 18,
-                                                         kRutina);
+                                                         kRutinaImpresora);
             if (r == platform::ui::vbRetry) continue;
             return r == platform::ui::vbIgnore;
         }
     };
     if (cantidad("CantCopias", ajustes.CantCopias) && cantidad("CantLineas", ajustes.CantLineas))
-        ajustes.DestinoDefault = Texto(rs, "DestinoDefault").trimmed();
+        ajustes.DestinoDefault = TextoImpresora(rs, "DestinoDefault").trimmed();
     gDB().CierraRecordset(rs);
 }
 

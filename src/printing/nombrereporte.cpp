@@ -20,7 +20,7 @@ namespace {
 
 using platform::lib::FuncionesGenerales;
 
-QString Lit(const QString& t) { return database::Literal(t); }
+QString LitNombreReporte(const QString& t) { return database::Literal(t); }
 QString Unir(const QString& carpeta, const QString& nombre) { return carpeta + QLatin1Char('/') + nombre; }
 
 // The default form of a report in the program folder.
@@ -158,8 +158,8 @@ QString NombreReporte(const QString& Nombre, const QString& Estacion, std::array
     bool electronico = false;
     {
         adodb::Recordset rs;
-        gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ") + Lit(tipo)
-                                 + QStringLiteral(" AND IDCOMPROBANTE = ") + Lit(id),
+        gDB().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ") + LitNombreReporte(tipo)
+                                 + QStringLiteral(" AND IDCOMPROBANTE = ") + LitNombreReporte(id),
                              rs);
         electronico = rs.State() == adodb::adStateOpen && !rs.EOF();
     }
@@ -179,11 +179,11 @@ QString NombreReporte(const QString& Nombre, const QString& Estacion, std::array
 
     QString resultado;
     adodb::Recordset rs;
-    if (Busca(consulta + Lit(primerNombre.trimmed()), rs)) {
+    if (Busca(consulta + LitNombreReporte(primerNombre.trimmed()), rs)) {
         resultado = ValidaArchivoReporte(Columna(rs, 0), Nombre);
         if (Archivos)
             for (int k = 0; k < 4; ++k) (*Archivos)[k] = ValidaArchivoReporte(Columna(rs, k), Nombre);
-    } else if (Busca(consulta + Lit(Nombre.trimmed()), rs)) {
+    } else if (Busca(consulta + LitNombreReporte(Nombre.trimmed()), rs)) {
         resultado = ValidaArchivoReporte(Columna(rs, 0), Nombre);
         if (Archivos) {
             (*Archivos)[0] = ValidaArchivoReporte(Columna(rs, 0), Nombre);
@@ -207,7 +207,7 @@ QString NombreReporte(const QString& Nombre, const QString& Estacion, std::array
         QString carpeta;
         if (!id.isEmpty()) {
             adodb::Recordset unidad;
-            if (Busca(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ") + Lit(id.left(4).trimmed()),
+            if (Busca(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO WHERE LTRIM(PDV) = ") + LitNombreReporte(id.left(4).trimmed()),
                       unidad)) {
                 const QVariant usa = unidad.Value(QStringLiteral("USAEFC"));
                 const QString texto = usa.toString().trimmed();

@@ -37,19 +37,19 @@ QString NumeroSeleccionado(const ui::Grilla& g, const QString& codigo)
     return ModGlobal::NumeroMostrado(codigo, caption.section(QStringLiteral(" - "), 1).trimmed());
 }
 
-QString Lit(const QString& texto) { return database::Literal(texto); }
-QString Txt(const adodb::Recordset& rs, const char* campo)
+QString LitDisponibilidad(const QString& texto) { return database::Literal(texto); }
+QString TxtDisponibilidad(const adodb::Recordset& rs, const char* campo)
 {
     return FuncionesGenerales::ValorTexto(rs.Value(QString::fromLatin1(campo))).trimmed();
 }
 // The same by the column's place in the SELECT; a text column's value is
 // taken as it is.
-QString Txt(const adodb::Recordset& rs, long columna)
+QString TxtDisponibilidad(const adodb::Recordset& rs, long columna)
 {
     const QVariant v = rs.Value(columna);
     return (v.typeId() == QMetaType::QString ? v.value<QString>() : FuncionesGenerales::ValorTexto(v)).trimmed();
 }
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool IgualDisponibilidad(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A colour literal as the cells paint it: "&H..&" hexadecimal or a leading
 // decimal number; 0 when there is none or it is a system colour (the high
@@ -177,8 +177,8 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     // 2. The room filter.
     QString filtro;
     const QString tipo = TipoHabitacion.right(10).trimmed();
-    if (!tipo.isEmpty() && !Igual(tipo, QStringLiteral("Todas")))
-        filtro = QStringLiteral(" WHERE idtipo=") + Lit(FuncionesGenerales::FormateaClave(tipo, 4));
+    if (!tipo.isEmpty() && !IgualDisponibilidad(tipo, QStringLiteral("Todas")))
+        filtro = QStringLiteral(" WHERE idtipo=") + LitDisponibilidad(FuncionesGenerales::FormateaClave(tipo, 4));
     if (SoloDisponibles)
         filtro += filtro.isEmpty() ? QStringLiteral(" WHERE IDESTADO='L' ") : QStringLiteral(" AND IDESTADO='L'");
 
@@ -197,7 +197,7 @@ bool DisponibilidadReservas::cmdBuscar_Click()
         return falla(QStringLiteral("6"));
     habitaciones.reserve(rs.RecordCount());
     for (; !rs.EOF(); rs.MoveNext()) {
-        Habitacion h{Txt(rs, 0L), Txt(rs, 1L), Txt(rs, 2L), {}};
+        Habitacion h{TxtDisponibilidad(rs, 0L), TxtDisponibilidad(rs, 1L), TxtDisponibilidad(rs, 2L), {}};
         porClave.insert(h.Codigo.toUpper(), static_cast<int>(habitaciones.size()));
         habitaciones << std::move(h);
     }
@@ -216,14 +216,14 @@ bool DisponibilidadReservas::cmdBuscar_Click()
         if (rs.State() != adodb::adStateOpen)
             return falla(QStringLiteral("9"));
         for (; !rs.EOF(); rs.MoveNext()) {
-            const int i = porClave.value(Txt(rs, 0L).toUpper(), -1);
+            const int i = porClave.value(TxtDisponibilidad(rs, 0L).toUpper(), -1);
             if (i < 0)
                 continue;
             const QDateTime desdeEstancia = rs.Value(2L).toDateTime();
             const QDateTime hastaEstancia = rs.Value(3L).toDateTime();
             if (!desdeEstancia.isValid() || !hastaEstancia.isValid())
                 continue;
-            habitaciones[i].Estancias << Estancia{Txt(rs, 1L), Momento(desdeEstancia), Momento(hastaEstancia)};
+            habitaciones[i].Estancias << Estancia{TxtDisponibilidad(rs, 1L), Momento(desdeEstancia), Momento(hastaEstancia)};
         }
         db.CierraRecordset(rs);
     }
@@ -231,8 +231,8 @@ bool DisponibilidadReservas::cmdBuscar_Click()
     db.AbrirRecordset(QStringLiteral("SELECT Clave, Valor, ValorAux FROM TA_CONFIGURACION WHERE Clave LIKE 'HESTADO%'"), rs,
                       &db.gCnn);
     for (; rs.State() == adodb::adStateOpen && !rs.EOF(); rs.MoveNext()) {
-        const QString clave = Txt(rs, 0L).toUpper();
-        d->captions.insert(clave.mid(8), Caption{Txt(rs, 1L), ColorCelda(Txt(rs, 2L))});
+        const QString clave = TxtDisponibilidad(rs, 0L).toUpper();
+        d->captions.insert(clave.mid(8), Caption{TxtDisponibilidad(rs, 1L), ColorCelda(TxtDisponibilidad(rs, 2L))});
     }
     db.CierraRecordset(rs);
 
@@ -326,7 +326,7 @@ bool DisponibilidadReservas::EstadoConReserva(const QString& mostrado) const
     if (mostrado.isEmpty())
         return false;
     for (const char* codigo : {"R", "RP", "OC"})
-        if (Igual(d->captions.value(QString::fromLatin1(codigo)).Texto, mostrado))
+        if (IgualDisponibilidad(d->captions.value(QString::fromLatin1(codigo)).Texto, mostrado))
             return true;
     return false;
 }
@@ -354,7 +354,7 @@ void DisponibilidadReservas::cmdConfirmaReserva_Click()
         gDB().AbrirRecordset(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA=") + modHotel::NumeroReserva(id),
                              rs, &gDB().gCnn);
         if (rs.State() == adodb::adStateOpen && !rs.EOF())
-            estado = Txt(rs, "ESTADO").toUpper();
+            estado = TxtDisponibilidad(rs, "ESTADO").toUpper();
         gDB().CierraRecordset(rs);
     }
     if (estado != u"PR")

@@ -27,8 +27,8 @@ namespace {
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
 
-QString Lit(const QString& texto) { return database::Literal(texto); }
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+QString LitFichaHuesped(const QString& texto) { return database::Literal(texto); }
+bool IgualFichaHuesped(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 const QString kNada = QStringLiteral("...");
 
 }  // namespace
@@ -56,7 +56,7 @@ bool FichaHuesped::ValidaCodigo(QLineEdit* caja, const char* tabla, QLabel* etiq
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT Descripcion FROM ") + QString::fromLatin1(tabla)
-                          + QStringLiteral(" WHERE LTRIM(RTRIM(Codigo))=") + Lit(codigo),
+                          + QStringLiteral(" WHERE LTRIM(RTRIM(Codigo))=") + LitFichaHuesped(codigo),
                       rs, &db.gCnn);
     const bool hay = rs.State() == adodb::adStateOpen && !rs.EOF();
     if (hay && etiqueta)
@@ -86,19 +86,19 @@ void FichaHuesped::CampoValida(QLineEdit* caja, bool grabando, bool& conRegla)
         return;
     const QString campo = ui::DataField(caja).trimmed();
     const QString texto = caja->text();
-    if (Igual(campo, QStringLiteral("Nombre"))) {
+    if (IgualFichaHuesped(campo, QStringLiteral("Nombre"))) {
         if (texto.trimmed().isEmpty())
             Rechaza(caja, QStringLiteral("Debe informar el nombre, es un dato obligatorio."));
-    } else if (Igual(campo, QStringLiteral("Telefonos"))) {
+    } else if (IgualFichaHuesped(campo, QStringLiteral("Telefonos"))) {
         if (texto.trimmed().isEmpty())
             Rechaza(caja, QStringLiteral("Debe informar el telefono, es un dato obligatorio."));
-    } else if (Igual(campo, QStringLiteral("IdProvincia"))) {
+    } else if (IgualFichaHuesped(campo, QStringLiteral("IdProvincia"))) {
         ValidaCodigo(caja, "TA_ESTADOS", lblprovincia_, QStringLiteral("La provincia ingresada no existe."));
-    } else if (Igual(campo, QStringLiteral("idCondIva"))) {
+    } else if (IgualFichaHuesped(campo, QStringLiteral("idCondIva"))) {
         ValidaCodigo(caja, "TA_CONDIVA", lblcondiva_, QStringLiteral("La condición de iva ingresada no existe."));
-    } else if (Igual(campo, QStringLiteral("TipoDocumento"))) {
+    } else if (IgualFichaHuesped(campo, QStringLiteral("TipoDocumento"))) {
         ValidaCodigo(caja, "TA_TIPODOCUMENTO", lbltipodoc_, QStringLiteral("El tipo de documento ingresado no existe."));
-    } else if (Igual(campo, QStringLiteral("NroDocumento"))) {
+    } else if (IgualFichaHuesped(campo, QStringLiteral("NroDocumento"))) {
         if (texto.trimmed().isEmpty()) {
             Rechaza(caja, QStringLiteral("Debe informar el número de documento!"));
             return;
@@ -113,7 +113,7 @@ void FichaHuesped::CargaHuesped(const QString& doc, bool grabando)
 {
     DB_Dll& db = gDB();
     adodb::Recordset rs;
-    db.AbrirRecordset(QStringLiteral("SELECT * FROM H_HUESPED WHERE LTRIM(RTRIM(NroDocumento))=") + Lit(doc), rs, &db.gCnn);
+    db.AbrirRecordset(QStringLiteral("SELECT * FROM H_HUESPED WHERE LTRIM(RTRIM(NroDocumento))=") + LitFichaHuesped(doc), rs, &db.gCnn);
     if (rs.State() != adodb::adStateOpen || rs.EOF()) {
         db.CierraRecordset(rs);
         cmdAfip_Click();

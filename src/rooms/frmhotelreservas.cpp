@@ -38,11 +38,11 @@ namespace {
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
 
-QString Lit(const QString& texto) { return database::Literal(texto); }
-bool Igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+QString LitHotelReservas(const QString& texto) { return database::Literal(texto); }
+bool IgualHotelReservas(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 const QString kAviso = QStringLiteral("Aviso al Operador...");
 
-QLabel* Titulo(QWidget* padre, const QString& texto, const char* fondo)
+QLabel* TituloHotelReservas(QWidget* padre, const QString& texto, const char* fondo)
 {
     auto* l = new QLabel(texto, padre);
     l->setAutoFillBackground(true);
@@ -126,7 +126,7 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
     cuerpo->addLayout(izq, 3);
 
     auto* der = new QVBoxLayout;
-    der->addWidget(Titulo(this, QStringLiteral("Habitaciones"), "#FF8000"));
+    der->addWidget(TituloHotelReservas(this, QStringLiteral("Habitaciones"), "#FF8000"));
     vistaGrilla1 = new ui::VistaGrilla(&d->habitaciones, this);
     vistaGrilla1->setObjectName(QStringLiteral("MSFlexGrid1"));
     vistaGrilla1->SetTitulosEnteros(true);
@@ -143,7 +143,7 @@ frmHotelReservas::frmHotelReservas(QWidget* padre) : QDialog(padre), d(std::make
         botones->addWidget(b);
     }
     der->addLayout(botones);
-    der->addWidget(Titulo(this, QStringLiteral("OTROS HUESPEDES"), "#008000"));
+    der->addWidget(TituloHotelReservas(this, QStringLiteral("OTROS HUESPEDES"), "#008000"));
     vistaGrilla2 = new ui::VistaGrilla(&d->huespedes, this);
     vistaGrilla2->setObjectName(QStringLiteral("MSFlexGrid2"));
     vistaGrilla2->SetTitulosEnteros(true);
@@ -425,7 +425,7 @@ void frmHotelReservas::ValidaHabitacion(QLineEdit* control, const QString& texto
     DB_Dll& db = gDB();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT Nombre FROM H_MA_HABITACIONES WHERE IdHabitacion=")
-                          + Lit(modHotel::ClaveHabitacion(hab)),
+                          + LitHotelReservas(modHotel::ClaveHabitacion(hab)),
                       rs, &db.gCnn);
     const bool existe = rs.State() == adodb::adStateOpen && !rs.EOF();
     const QString nombre = existe ? FuncionesGenerales::ValorTexto(rs.Value(0L)).trimmed() : QString();
@@ -484,13 +484,13 @@ void frmHotelReservas::CampoValida(QLineEdit* control)
     if (!control)
         return;
     const QString campo = ui::DataField(control).trimmed();
-    if (Igual(campo, QStringLiteral("FHDesde")))
+    if (IgualHotelReservas(campo, QStringLiteral("FHDesde")))
         ValidaFechas(control, false);
-    else if (Igual(campo, QStringLiteral("FhHasta")))
+    else if (IgualHotelReservas(campo, QStringLiteral("FhHasta")))
         ValidaFechas(control, true);
-    else if (Igual(campo, QStringLiteral("idHabitacion")))
+    else if (IgualHotelReservas(campo, QStringLiteral("idHabitacion")))
         ValidaHabitacion(control, control->text());
-    else if (Igual(campo, QStringLiteral("cantidad")))
+    else if (IgualHotelReservas(campo, QStringLiteral("cantidad")))
         ValidaCantidad(control, control->text());
     else {
         bool conRegla = false;

@@ -21,7 +21,7 @@ using platform::lib::FuncionesGenerales;
 
 namespace {
 
-bool Igual(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
+bool IgualSalon(const QString& a, const QString& b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 void PoneDefault(QString& nombre)
 {
@@ -29,7 +29,7 @@ void PoneDefault(QString& nombre)
         nombre = QString::fromLatin1(Salon::kDefault);
 }
 
-bool EsDefault(const QString& nombre) { return Igual(nombre, QString::fromLatin1(Salon::kDefault)); }
+bool EsDefault(const QString& nombre) { return IgualSalon(nombre, QString::fromLatin1(Salon::kDefault)); }
 
 // A room number of the salon: a whole number of 16 bits.
 bool Numero16(double valor, int& numero)
@@ -102,7 +102,7 @@ QList<IconoSalon> Salon::Iconos(QString& NombreSector, const std::vector<SectorS
             agrega(n, false);
     }
     for (const SectorSalon& s : sectores) {
-        if (!Igual(s.Descripcion, NombreSector))
+        if (!IgualSalon(s.Descripcion, NombreSector))
             continue;
         int desde = 0, hasta = 0;
         if (!Numero16(SectorSalon::Numero(s.MesaDesde), desde) || !Numero16(SectorSalon::Numero(s.MesaHasta), hasta)

@@ -42,7 +42,7 @@ bool EsIdentificador(const QString& nombre)
 // The suite's files of the "program folder" live in the station's data folder.
 QString CarpetaProgramaEstadisticas() { return platform::lib::Estacion::CarpetaDatos(); }
 
-QString TablaConfiguracion()
+QString TablaConfiguracionEstadisticas()
 {
     auto& c = startup::ctx();
     if (c.gTablaConfiguracion.trimmed().isEmpty())
@@ -189,7 +189,7 @@ bool PreparaTablasEstadisticas(DB_Dll& est, const QString& carpetaPrograma)
 {
     if (!est.gOpenFlag)
         return false;
-    const QString tabla = TablaConfiguracion();
+    const QString tabla = TablaConfiguracionEstadisticas();
     if (est.ExisteTablaDB(tabla))
         return true;
     // A new statistics database: the suite's creation script first.
@@ -208,7 +208,7 @@ bool PreparaTablasEstadisticas(DB_Dll& est, const QString& carpetaPrograma)
 
 QString CfgJQ(const QString& Clave, QString* ValorAux)
 {
-    TablaConfiguracion();  // "TA_CONFIGURACION" while it is blank
+    TablaConfiguracionEstadisticas();  // "TA_CONFIGURACION" while it is blank
     return CfgEn(BaseEstadisticas(), Clave, ValorAux, QStringLiteral("CfgJQ"));
 }
 
@@ -271,7 +271,7 @@ bool AbreBaseEstadisticas()
     // this one its rights (the catalogue then hides the table from it): the
     // operator is told which, and the run goes on with the default time-out
     // instead of meeting the engine's refusal.
-    const QStringList faltan = PermisosQueFaltan(est, TablaConfiguracion());
+    const QStringList faltan = PermisosQueFaltan(est, TablaConfiguracionEstadisticas());
     if (!faltan.isEmpty()) {
         AvisaPermisos(est, faltan);
         est.gCnn.Close();

@@ -13,9 +13,9 @@ namespace stock {
 
 namespace {
 
-constexpr int kPosicion = 0, kLote = 1, kUnidad = 2, kDisponible = 3, kCant = 4;
+constexpr int kPosicion = 0, kLoteLoteYPosicion = 1, kUnidad = 2, kDisponible = 3, kCantLoteYPosicion = 4;
 
-const QString kAviso = QStringLiteral("Aviso al Operador");
+const QString kAvisoLoteYPosicion = QStringLiteral("Aviso al Operador");
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void LoteyPosicion::CargaDatos()
     TextoArticulo = detalle::Capitalizado(ArticuloDescripcion);
     InicializaGrid();
     VerificaAnteriores();
-    grilla.MueveA(grilla.Rows() - 1, kCant);
+    grilla.MueveA(grilla.Rows() - 1, kCantLoteYPosicion);
     AjustaColumnas(120);
 }
 
@@ -49,14 +49,14 @@ void LoteyPosicion::InicializaGrid()
     if (!EsPosicion)
         return;
     grilla.SetTextMatrix(0, kPosicion, QStringLiteral("POSICION"));
-    grilla.SetTextMatrix(0, kLote, EsPosicionYLote ? QStringLiteral("LOTE") : QString());
+    grilla.SetTextMatrix(0, kLoteLoteYPosicion, EsPosicionYLote ? QStringLiteral("LOTE") : QString());
     grilla.SetTextMatrix(0, kUnidad, QStringLiteral("UNIDAD"));
     grilla.SetTextMatrix(0, kDisponible, QStringLiteral("DISPONIBLE"));
-    grilla.SetTextMatrix(0, kCant, QStringLiteral("CANT."));
+    grilla.SetTextMatrix(0, kCantLoteYPosicion, QStringLiteral("CANT."));
     grilla.SetColAlignment(kPosicion, flexAlignCenterTop);
-    grilla.SetColAlignment(kLote, flexAlignCenterTop);
+    grilla.SetColAlignment(kLoteLoteYPosicion, flexAlignCenterTop);
     if (!EsPosicionYLote)
-        grilla.SetColWidth(kLote, 0);
+        grilla.SetColWidth(kLoteLoteYPosicion, 0);
 }
 
 void LoteyPosicion::CargaFilas(bool conLote)
@@ -134,13 +134,13 @@ void LoteyPosicion::Restaura()
         const QString lote = lotes.value(i);
         for (int f = 1; f < grilla.Rows(); ++f) {
             const bool coincide = grilla.TextMatrix(f, kPosicion).compare(posicion, Qt::CaseInsensitive) == 0
-                && (!EsPosicionYLote || grilla.TextMatrix(f, kLote).compare(lote, Qt::CaseInsensitive) == 0);
+                && (!EsPosicionYLote || grilla.TextMatrix(f, kLoteLoteYPosicion).compare(lote, Qt::CaseInsensitive) == 0);
             if (coincide) {
-                grilla.SetTextMatrix(f, kCant, cantidades.at(i));
+                grilla.SetTextMatrix(f, kCantLoteYPosicion, cantidades.at(i));
                 break;
             }
             if (posicion.isEmpty() && HayFilaDeposito) {
-                grilla.SetTextMatrix(grilla.Rows() - 1, kCant, cantidades.at(i));
+                grilla.SetTextMatrix(grilla.Rows() - 1, kCantLoteYPosicion, cantidades.at(i));
                 break;
             }
         }
@@ -151,17 +151,17 @@ void LoteyPosicion::ProponerAutomaticamente()
 {
     double resto = Cantidad1;
     if (grilla.Rows() == 2) {
-        grilla.SetTextMatrix(1, kCant, TextoCantidad(resto));
+        grilla.SetTextMatrix(1, kCantLoteYPosicion, TextoCantidad(resto));
         return;
     }
     for (int f = 1; f < grilla.Rows() && resto != 0; ++f) {
-        const double q = LeeCantidad(grilla.TextMatrix(f, kCant));
+        const double q = LeeCantidad(grilla.TextMatrix(f, kCantLoteYPosicion));
         const double d = LeeCantidad(grilla.TextMatrix(f, kDisponible));
         if (q + resto <= d) {
-            grilla.SetTextMatrix(f, kCant, TextoCantidad(q + resto));
+            grilla.SetTextMatrix(f, kCantLoteYPosicion, TextoCantidad(q + resto));
             resto = 0;
         } else {
-            grilla.SetTextMatrix(f, kCant, TextoCantidad(d));
+            grilla.SetTextMatrix(f, kCantLoteYPosicion, TextoCantidad(d));
             resto = Cantidad1 - SumaFilas(-1);
         }
     }
@@ -171,9 +171,9 @@ void LoteyPosicion::Proponer()
 {
     grilla.SetRow(0);
     for (int f = 1; f < grilla.Rows(); ++f)
-        grilla.SetTextMatrix(f, kCant, QStringLiteral("0"));
+        grilla.SetTextMatrix(f, kCantLoteYPosicion, QStringLiteral("0"));
     ProponerAutomaticamente();
-    grilla.MueveA(grilla.Rows() - 1, kCant);
+    grilla.MueveA(grilla.Rows() - 1, kCantLoteYPosicion);
 }
 
 void LoteyPosicion::CompletaTodoIgual()
@@ -186,7 +186,7 @@ void LoteyPosicion::CompletaTodoIgual()
 
 QString LoteyPosicion::CampoDeColumna(int columna) const
 {
-    return columna == kCant ? QStringLiteral("Cantidad") : QString();
+    return columna == kCantLoteYPosicion ? QStringLiteral("Cantidad") : QString();
 }
 
 bool LoteyPosicion::CampoValida(const QString& texto, const QString& DataField, int fila)
@@ -202,7 +202,7 @@ bool LoteyPosicion::CampoValida(const QString& texto, const QString& DataField, 
             mensaje = QStringLiteral("No hay disponible para esa posicion");
         if (!mensaje.isEmpty()) {
             Rechazado = true;
-            MsgBox(mensaje, vbCritical, kAviso);
+            MsgBox(mensaje, vbCritical, kAvisoLoteYPosicion);
             return false;
         }
         return true;
@@ -216,7 +216,7 @@ bool LoteyPosicion::CampoValida(const QString& texto, const QString& DataField, 
 
 double LoteyPosicion::SumaFilas(int MenosCual) const
 {
-    return detalle::SumaColumna(grilla, kCant, MenosCual);
+    return detalle::SumaColumna(grilla, kCantLoteYPosicion, MenosCual);
 }
 
 bool LoteyPosicion::ValidaCantidadCantidadPedida() const
@@ -233,7 +233,7 @@ bool LoteyPosicion::Acepta()
     auto lista = [this](int columna, bool conCantidad) {
         QString l = QStringLiteral("|");
         for (int f = 1; f < grilla.Rows(); ++f) {
-            const QString q = grilla.TextMatrix(f, kCant).trimmed();
+            const QString q = grilla.TextMatrix(f, kCantLoteYPosicion).trimmed();
             if (q.isEmpty() || q == QLatin1String("0"))
                 continue;
             const bool deposito = HayFilaDeposito && f == grilla.Rows() - 1;
@@ -244,7 +244,7 @@ bool LoteyPosicion::Acepta()
     };
     if (EsPosicionYLote) {
         Posiciones = lista(kPosicion, true);
-        Lotes = lista(kLote, false);
+        Lotes = lista(kLoteLoteYPosicion, false);
     } else if (EsPosicion) {
         Posiciones = lista(kPosicion, true);
     }
@@ -254,7 +254,7 @@ bool LoteyPosicion::Acepta()
 
 void LoteyPosicion::LlenarDemas(int fila, int columna)
 {
-    if (columna != kCant)
+    if (columna != kCantLoteYPosicion)
         return;
     const QString texto = grilla.TextMatrix(fila, columna).trimmed();
     for (int f = fila + 1; f < grilla.Rows(); ++f)
@@ -263,7 +263,7 @@ void LoteyPosicion::LlenarDemas(int fila, int columna)
 
 void LoteyPosicion::Blanquear(int fila, int columna)
 {
-    if (columna != kCant)
+    if (columna != kCantLoteYPosicion)
         return;
     for (int f = fila + 1; f < grilla.Rows(); ++f)
         grilla.SetTextMatrix(f, columna, QStringLiteral("0"));

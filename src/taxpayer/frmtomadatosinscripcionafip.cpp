@@ -24,7 +24,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-QString gServidor;
+QString gServidorInscripcion;
 int gEsperaMs = 25000;
 
 // The page's script answers within this time or not at all.
@@ -66,13 +66,13 @@ private:
 
 QString ServidorConstancia()
 {
-    if (!gServidor.isEmpty())
-        return gServidor;
+    if (!gServidorInscripcion.isEmpty())
+        return gServidorInscripcion;
     const QString configurado = ModGlobal::Cfg(QStringLiteral("INSCRIPCIONAFIP_SERVIDOR")).trimmed();
     return configurado.isEmpty() ? QString::fromLatin1(ServidorConstanciaPredeterminado) : configurado;
 }
 
-void EstableceServidorConstancia(const QString& servidor) { gServidor = servidor; }
+void EstableceServidorConstancia(const QString& servidor) { gServidorInscripcion = servidor; }
 void EstableceEsperaConstanciaMs(int ms) { gEsperaMs = ms; }
 
 Constancia LeeConstancia(const QString& exterior, const QString& textoPagina, DatosInscripcion& d, QString* falta)

@@ -34,11 +34,11 @@ constexpr qint64 kAmarilloClaro = 0xC0FFFF;
 constexpr qint64 kNaranjaClaro = 0xC0E0FF;
 constexpr qint64 kAzul = 0xFF0000;
 
-bool EnUso(const Grilla* g, int fila) { return !g->TextMatrix(fila, 0).trimmed().isEmpty(); }
+bool EnUsoControlTotales(const Grilla* g, int fila) { return !g->TextMatrix(fila, 0).trimmed().isEmpty(); }
 
 QString Clave4(const QString& tc) { return FuncionesGenerales::FormateaClave(tc.trimmed(), 4); }
 
-bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
+bool HayFilaControlTotales(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void ClsCmnCptes::TotalizadorControl(const Grilla* MSFlexGrid1, const Grilla* MS
             long lineas = 0;
             qint32 horas = 0, minutos = 0;
             for (int f = 1; MSFlexGrid1 && f < MSFlexGrid1->Rows(); ++f) {
-                if (!EnUso(MSFlexGrid1, f))
+                if (!EnUsoControlTotales(MSFlexGrid1, f))
                     continue;
                 const double m = ModGlobal::HoraAMinutos(MSFlexGrid1->TextMatrix(f, ColSrv::Cantidad),
                                                          QStringLiteral("HHHH"), QStringLiteral("MM"), true);
@@ -100,7 +100,7 @@ void ClsCmnCptes::TotalizadorControl(const Grilla* MSFlexGrid1, const Grilla* MS
             long lineas = 0;
             double total = 0;
             for (int f = 1; MSFlexGrid2 && f < MSFlexGrid2->Rows(); ++f) {
-                if (!EnUso(MSFlexGrid2, f))
+                if (!EnUsoControlTotales(MSFlexGrid2, f))
                     continue;
                 const QString clave = MSFlexGrid2->TextMatrix(f, columna).trimmed();
                 const double q = FuncionesGenerales::TextoADoble(MSFlexGrid2->TextMatrix(f, ColArt::Cantidad));
@@ -134,7 +134,7 @@ void ClsCmnCptes::TotalizadorControl(const Grilla* MSFlexGrid1, const Grilla* MS
     if (SSTab1.visible[2] && !p.Corre([&] {
             long lineas = 0;
             for (int f = 1; MSFlexGrid3 && f < MSFlexGrid3->Rows(); ++f)
-                if (EnUso(MSFlexGrid3, f))
+                if (EnUsoControlTotales(MSFlexGrid3, f))
                     ++lineas;
             escribe(ColItems::Descripcion, SSTab1.titulo[2]);
             escribe(ColItems::CantidadItems, QString::number(lineas));
@@ -202,7 +202,7 @@ Importe ClsCmnCptes::ImporteCargosReales(const QString& Cuenta) const
             db.AbrirRecordset(QStringLiteral("SELECT SUM (SALDO) AS IMPORTE FROM V_MV_CargosAplicados WHERE CUENTA = ")
                                   + db.SQLValue(Cuenta.trimmed(), QStringLiteral("'")),
                               rs);
-            if (HayFila(rs))
+            if (HayFilaControlTotales(rs))
                 importe = ImporteDeValor(rs.Value(QStringLiteral("IMPORTE")));
             if (rs.State() == adodb::adStateOpen)
                 db.CierraRecordset(rs);
@@ -231,7 +231,7 @@ bool ClsCmnCptes::EstaRelacionadoAOtroComprobante(const QString& TC, const QStri
     if (!TenerEnCuentaAnulados)
         sql += QStringLiteral(" AND ANULADA = 0");
     db.AbrirRecordset(sql, rs);
-    const bool hay = HayFila(rs);
+    const bool hay = HayFilaControlTotales(rs);
     if (rs.State() == adodb::adStateOpen)
         db.CierraRecordset(rs);
     return hay;
@@ -247,7 +247,7 @@ Importe ClsCmnCptes::ObtieneImporteCptesAsociados(const QString& TC, const QStri
                       rs);
     Importe total;
     // A voucher without an amount adds nothing.
-    while (HayFila(rs)) {
+    while (HayFilaControlTotales(rs)) {
         total += ImporteDeValor(rs.Value(QStringLiteral("Importe")));
         rs.MoveNext();
     }

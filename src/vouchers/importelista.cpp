@@ -34,7 +34,7 @@ using platform::ui::Grilla;
 namespace {
 
 const QString kErrorCarga = QStringLiteral("Error de Carga!!!");
-const QString kNoExiste = QStringLiteral("El Artículo informado no existe!!!");
+const QString kNoExisteImporteLista = QStringLiteral("El Artículo informado no existe!!!");
 
 QString Texto(const adodb::Recordset& rs, const QString& campo)
 {
@@ -57,7 +57,7 @@ bool Verdad(const QVariant& v)
         return ModGlobal::TextoAVerdad(v.toString());
     }
 }
-bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
+bool HayFilaImporteLista(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
 // The article's row of the master, by its stored code.
 void AbreMaestro(adodb::Recordset& rs, const QString& codigo)
@@ -262,7 +262,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         AbreMaestro(rs, CodArticulo);
         if (noLeida(rs))
             return Importe();
-        if (HayFila(rs) && clasePrecioOferta_ != 0
+        if (HayFilaImporteLista(rs) && clasePrecioOferta_ != 0
             && ImporteCampo(rs, ColumnaClase(clasePrecioOferta_)) > Importe())
             ClasePR = clasePrecioOferta_;
     } else {
@@ -271,7 +271,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         AbreLista(rs, lectura->inicio, CodArticulo, IdLista, TipoLista);
         if (noLeida(rs))
             return Importe();
-        if (HayFila(rs)) {
+        if (HayFilaImporteLista(rs)) {
             CodArtPro = FuncionesGenerales::ValorTexto(campo(QStringLiteral("IDARTICULOPROVEEDOR")));
             // A dated offer prices the offer class; without an offer class
             // configured there is no offer price to take.
@@ -299,7 +299,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
     std::optional<adodb::Recordset> maestro;  // the master's row when the list has none
     const adodb::Recordset* fila = &rs;       // the row the supplier side reads
 
-    if (HayFila(rs)) {
+    if (HayFilaImporteLista(rs)) {
         const QString moneda =
             multiMoneda ? FuncionesGenerales::ValorTexto(campo(deMaestro ? QStringLiteral("MONEDA") : QStringLiteral("IDMONEDA")))
                         : QString();
@@ -346,7 +346,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
             return Importe();
     } else {
         if (listaVacia) {
-            MsgBox(kNoExiste, vbCritical, kErrorCarga);
+            MsgBox(kNoExisteImporteLista, vbCritical, kErrorCarga);
             return Importe();
         }
         if (esproveedores && compraSoloLoDeLista_) {
@@ -359,8 +359,8 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
             fila = &*maestro;
             if (noLeida(*maestro))
                 return Importe();
-            if (!HayFila(*maestro)) {
-                MsgBox(kNoExiste, vbCritical, kErrorCarga);
+            if (!HayFilaImporteLista(*maestro)) {
+                MsgBox(kNoExisteImporteLista, vbCritical, kErrorCarga);
             } else if (SinMensajeError) {
                 precio = Importe();
             } else {
@@ -388,7 +388,7 @@ Importe clsTotales::ImporteLista(const QString& IdLista, int& ClasePR, const QSt
         if (compraImporteListaBruto_)
             return precio;
         const adodb::Recordset& r = *fila;
-        const bool hay = HayFila(r);
+        const bool hay = HayFilaImporteLista(r);
         auto cascada = [&](std::initializer_list<const char*> campos) {
             for (const char* c : campos)
                 precio = precio - ImportePorcentajeDto(precio, hay ? NumeroCampo(r, QString::fromLatin1(c)) : 0);

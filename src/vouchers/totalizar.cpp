@@ -38,7 +38,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-QString Celda(const Grilla* g, int fila, int col) { return g->TextMatrix(fila, col); }
+QString CeldaTotalizar(const Grilla* g, int fila, int col) { return g->TextMatrix(fila, col); }
 // A cell's text, looked at without a copy.
 QStringView Vista(const Grilla* g, int fila, int col) { return g->VistaTexto(fila, col); }
 
@@ -60,8 +60,8 @@ bool CeldaEnBlanco(const Grilla* g, int fila, int col)
 
 // A figure kept as a number as it is; a text as it reads, blanks around it
 // ignored (an empty or blank cell reads as 0).
-Importe ImporteCelda(const Grilla* g, int fila, int col) { return vouchers::ImporteCelda(*g, fila, col); }
-double NumeroCelda(const Grilla* g, int fila, int col) { return vouchers::NumeroCelda(*g, fila, col); }
+Importe ImporteCeldaTotalizar(const Grilla* g, int fila, int col) { return vouchers::ImporteCelda(*g, fila, col); }
+double NumeroCeldaTotalizar(const Grilla* g, int fila, int col) { return vouchers::NumeroCelda(*g, fila, col); }
 
 // An amount rounded as it is shown with `decimales`.
 Importe Redondea(Importe importe, int decimales) { return RedondeoDeFormato(importe, decimales); }
@@ -99,7 +99,7 @@ using Acumulados = ResultadoTotales;
 enum { Servicios = ResultadoTotales::Servicios, Articulos = ResultadoTotales::Articulos,
        Otros = ResultadoTotales::Otros };
 
-bool HayFila(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
+bool HayFilaTotalizar(const adodb::Recordset& rs) { return rs.State() == adodb::adStateOpen && !rs.EOF(); }
 
 // Whether an article line's cell marks it VAT-exempt: a figure other than
 // 0 at its start (a blank cell does not).
@@ -113,11 +113,11 @@ bool MarcaExento(const Grilla* g, int f)
 void LeeUnidades(const Grilla* g, int f, const PeticionTotales& p, LineaArticuloTotal& l)
 {
     if (p.unidadM3)
-        l.m3 = ImporteCelda(g, f, ColArt::CantidadM3);
+        l.m3 = ImporteCeldaTotalizar(g, f, ColArt::CantidadM3);
     if (p.unidadBL)
-        l.bultos = ImporteCelda(g, f, ColArt::CantidadBultos);
+        l.bultos = ImporteCeldaTotalizar(g, f, ColArt::CantidadBultos);
     if (p.unidadKG)
-        l.kg = ImporteCelda(g, f, ColArt::CantidadKG);
+        l.kg = ImporteCeldaTotalizar(g, f, ColArt::CantidadKG);
 }
 
 // Whether a grid holds a line: a row whose `columna` is not blank.
@@ -142,11 +142,11 @@ void LeeLineas(const Grilla* servicios, const Grilla* articulos, const Grilla* o
         if (EnBlanco(Vista(g, f, ColSrv::Codigo)))
             continue;
         LineaServicioTotal l;
-        l.tasa = NumeroCelda(g, f, ColSrv::AuxTasaIVA);
-        l.importeHora = ImporteCelda(g, f, ColSrv::ImporteSinIVA);
-        l.minutos = ModGlobal::HoraAMinutos(Celda(g, f, ColSrv::Cantidad), QStringLiteral("HHHH"), QStringLiteral("MM"),
+        l.tasa = NumeroCeldaTotalizar(g, f, ColSrv::AuxTasaIVA);
+        l.importeHora = ImporteCeldaTotalizar(g, f, ColSrv::ImporteSinIVA);
+        l.minutos = ModGlobal::HoraAMinutos(CeldaTotalizar(g, f, ColSrv::Cantidad), QStringLiteral("HHHH"), QStringLiteral("MM"),
                                             true);
-        l.exento = Celda(g, f, ColSrv::AuxEsExento).trimmed() == QLatin1String("1");
+        l.exento = CeldaTotalizar(g, f, ColSrv::AuxEsExento).trimmed() == QLatin1String("1");
         p.servicios.push_back(l);
     }
     if (articulos) {
@@ -158,17 +158,17 @@ void LeeLineas(const Grilla* servicios, const Grilla* articulos, const Grilla* o
             LineaArticuloTotal& l = p.articulos.emplace_back();
             l.exento = MarcaExento(g, f);
             LeeUnidades(g, f, p, l);
-            l.precioSinIva = ImporteCelda(g, f, ColArt::AuxPrecioSinIVA);
+            l.precioSinIva = ImporteCeldaTotalizar(g, f, ColArt::AuxPrecioSinIVA);
             // The line's percentage as the line stores it (four decimals).
-            l.porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
-            l.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
-            l.impuestos = ImporteCelda(g, f, ColArt::Impuestos);
-            l.itc = ImporteCelda(g, f, ColArt::ITC);
-            l.tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
+            l.porcDto = ImporteCeldaTotalizar(g, f, ColArt::PorcDto).ADouble();
+            l.cantidad = ImporteCeldaTotalizar(g, f, ColArt::Cantidad);
+            l.impuestos = ImporteCeldaTotalizar(g, f, ColArt::Impuestos);
+            l.itc = ImporteCeldaTotalizar(g, f, ColArt::ITC);
+            l.tasa = NumeroCeldaTotalizar(g, f, ColArt::AuxTasaIVA);
             // The unit price and discount with VAT as shown.
             if (!l.exento) {
-                l.precioConIva = ImporteCelda(g, f, ColArt::AuxPrecioConIVA);
-                l.dtoConIva = ImporteCelda(g, f, ColArt::AuxImporteDescuentoArticulo);
+                l.precioConIva = ImporteCeldaTotalizar(g, f, ColArt::AuxPrecioConIVA);
+                l.dtoConIva = ImporteCeldaTotalizar(g, f, ColArt::AuxImporteDescuentoArticulo);
             }
         }
     }
@@ -177,13 +177,13 @@ void LeeLineas(const Grilla* servicios, const Grilla* articulos, const Grilla* o
         if (EnBlanco(Vista(g, f, ColOC::Detalle)))
             continue;
         LineaOtroTotal l;
-        const QString codigo = Celda(g, f, ColOC::Codigo);
+        const QString codigo = CeldaTotalizar(g, f, ColOC::Codigo);
         l.clase = Igual(codigo, "RB")   ? LineaOtroTotal::Clase::PercepcionIB
                   : Igual(codigo, "RI") ? LineaOtroTotal::Clase::PercepcionIVA
                                         : LineaOtroTotal::Clase::Concepto;
-        l.importe = ImporteCelda(g, f, ColOC::ImporteSinIva);
-        l.exento = Celda(g, f, ColOC::Exento) == QLatin1String("-1");
-        l.tasa = NumeroCelda(g, f, ColOC::Exento);
+        l.importe = ImporteCeldaTotalizar(g, f, ColOC::ImporteSinIva);
+        l.exento = CeldaTotalizar(g, f, ColOC::Exento) == QLatin1String("-1");
+        l.tasa = NumeroCeldaTotalizar(g, f, ColOC::Exento);
         p.otros.push_back(l);
     }
 }
@@ -201,7 +201,7 @@ PercepcionTotal LeePercepcion(const QString& id, bool importe)
     db.AbrirRecordset(QStringLiteral("Select * from V_Ta_Percepcion  with(nolock)  where IdPercepcion = ")
                           + db.SQLValue(FuncionesGenerales::FormateaClave(id.trimmed(), 4), QStringLiteral("'")),
                       rs);
-    c.hallada = HayFila(rs);
+    c.hallada = HayFilaTotalizar(rs);
     if (c.hallada) {
         const QVariant v = rs.Value(QStringLiteral("Percepcion"));
         c.porcentaje = importe ? ImporteDeValor(v).ADouble() : NumeroDeValor(v);
@@ -265,19 +265,19 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
         if (d.lineas.empty())
             d.lineas.reserve(static_cast<size_t>(g->Rows() - f));
         // The article's name in a refusal, made only for one.
-        const auto articulo = [g, f] { return QStringLiteral("El artículo ") + Celda(g, f, ColArt::Codigo).trimmed(); };
+        const auto articulo = [g, f] { return QStringLiteral("El artículo ") + CeldaTotalizar(g, f, ColArt::Codigo).trimmed(); };
         if (CeldaEnBlanco(g, f, ColArt::Importe))
             return rechaza(articulo() + QStringLiteral(" no tiene precio. Ingrese su precio o quite la línea."));
-        const Importe itc = ImporteCelda(g, f, ColArt::ITC);
+        const Importe itc = ImporteCeldaTotalizar(g, f, ColArt::ITC);
         if (!itc.EsCero() && impresoraFiscal)
             return rechaza(articulo() + QStringLiteral(" lleva impuesto a los combustibles, que la recepción no envía "
                                                      "al controlador fiscal. Quite la línea")
                            + kDesdeFacturacion);
         LineaDinero& x = d.lineas.emplace_back();
-        x.cantidad = ImporteCelda(g, f, ColArt::Cantidad);
-        x.internos = ImporteCelda(g, f, ColArt::Impuestos);
+        x.cantidad = ImporteCeldaTotalizar(g, f, ColArt::Cantidad);
+        x.internos = ImporteCeldaTotalizar(g, f, ColArt::Impuestos);
         x.itc = itc;
-        const double tasa = NumeroCelda(g, f, ColArt::AuxTasaIVA);
+        const double tasa = NumeroCeldaTotalizar(g, f, ColArt::AuxTasaIVA);
         const bool exento = sinIva || MarcaExento(g, f) || condiciones.exentoArticulos;
         x.tasa = exento ? 0 : (tasa > 0 ? tasa : condiciones.alicIva);
         // Surcharge VAT: half the line's own rate, or the default
@@ -287,10 +287,10 @@ DineroDeGrilla PeticionDineroDeGrilla(const Grilla* servicios, const Grilla* art
         // The line's percentage as the line stores it (four decimals), which
         // the printer's unit price is worked out from; a letter A or E starts
         // from the price without VAT, any other from the price shown.
-        const double porcDto = ImporteCelda(g, f, ColArt::PorcDto).ADouble();
-        x.precio = netos ? PrecioFiscalArticulo(Importe(), ImporteCelda(g, f, ColArt::AuxPrecioSinIVA), porcDto, true,
+        const double porcDto = ImporteCeldaTotalizar(g, f, ColArt::PorcDto).ADouble();
+        x.precio = netos ? PrecioFiscalArticulo(Importe(), ImporteCeldaTotalizar(g, f, ColArt::AuxPrecioSinIVA), porcDto, true,
                                                  preciosFinales, x.internos)
-                          : PrecioFiscalArticulo(ImporteCelda(g, f, ColArt::Importe), Importe(), porcDto, false,
+                          : PrecioFiscalArticulo(ImporteCeldaTotalizar(g, f, ColArt::Importe), Importe(), porcDto, false,
                                                  preciosFinales, x.internos);
         if (unidades) {
             enUnidades.cantidad = x.cantidad;
@@ -533,7 +533,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                                   + db.SQLValue(Proveedor, QStringLiteral("'")) + QStringLiteral(" AND IDCOND_CPRA_VTA = ")
                                   + db.SQLValue(FuncionesGenerales::FormateaClave(CondicionCpra, 4), QStringLiteral("'")),
                               rs);
-            if (HayFila(rs)) {
+            if (HayFilaTotalizar(rs)) {
                 double* m[5] = {&MPorcMDescuento1, &MPorcMDescuento2, &MPorcMDescuento3, &MPorcMDescuento4,
                                 &MPorcMDescuento5};
                 for (int i = 0; i < 5; ++i)
@@ -636,7 +636,7 @@ void clsTotales::Totalizar(const Grilla* MSFlexGrid1, const Grilla* MSFlexGrid2,
                         db.AbrirRecordset(QStringLiteral("SELECT V_Descuentos FROM TA_Usuarios  with(nolock)  WHERE Nombre = ")
                                               + db.SQLValue(usuario, QStringLiteral("'")),
                                           rs);
-                        if (HayFila(rs)) {
+                        if (HayFilaTotalizar(rs)) {
                             const QVariant v = rs.Value(QStringLiteral("V_Descuentos"));
                             derecho = !v.isNull() && v.toInt() != 0;
                         }

@@ -66,10 +66,10 @@ QHash<const controlwindow::Anfitrion*, FlujoCuenta*>& Flujos()
     return flujos;
 }
 
-const QString kNaranja = QStringLiteral("background-color: #FFC080;");  // light orange: pre-invoiced
+const QString kNaranjaFlujoCuenta = QStringLiteral("background-color: #FFC080;");  // light orange: pre-invoiced
 
 // The leading digits of a text as a number (0 without any).
-qint64 Numero(const QString& texto)
+qint64 NumeroFlujoCuenta(const QString& texto)
 {
     const QString t = texto.trimmed();
     int n = 0;
@@ -83,7 +83,7 @@ QString Monto(const QString& texto)
     return ModGlobal::FmtMoneda(FuncionesGenerales::TextoAImporte(texto.trimmed()).TextoPlano(), -1, false);
 }
 
-QString Lit(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
+QString LitFlujoCuenta(const QString& texto) { return gDB().SQLValue(texto, QStringLiteral("'")); }
 
 // The first error of the main connection, told to the operator; true when
 // the last statement failed.
@@ -206,7 +206,7 @@ void FlujoCuenta::RecargaCuenta(const QString& comanda, const QString& reserva, 
         // An account no longer stored (charged by the other station) is not
         // started again under its number: the tab is left empty.
         const QString tabla = w_.Estado().mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : w_.Estado().mTablaActiva;
-        if (!gDB().ExisteEnTabla(tabla, QString::number(Numero(comanda)), QStringLiteral("COMANDA"), nullptr, 3,
+        if (!gDB().ExisteEnTabla(tabla, QString::number(NumeroFlujoCuenta(comanda)), QStringLiteral("COMANDA"), nullptr, 3,
                                  QString(), true)) {
             SetCampo("Mesa", QString());
             return;
@@ -409,8 +409,8 @@ void FlujoCuenta::Cobrar()
     } else if (CobroDeConversion && !CobradoAntes.EsCero() && ImporteAbierto() <= Importe()) {
         // The receipts of the converted voucher paid it all: nothing is
         // charged, and the account no longer waits for a charge.
-        if (CambiaEstado(QStringLiteral("DELETE H_MV_HABITACION WHERE IDHABITACION=") + Lit(ClaveHabitacion())
-                         + QStringLiteral(" AND IDRESERVA=") + QString::number(Numero(Campo("IdReserva")))
+        if (CambiaEstado(QStringLiteral("DELETE H_MV_HABITACION WHERE IDHABITACION=") + LitFlujoCuenta(ClaveHabitacion())
+                         + QStringLiteral(" AND IDRESERVA=") + QString::number(NumeroFlujoCuenta(Campo("IdReserva")))
                          + QStringLiteral(" AND ESTADO='C'"))) {
             CierreRealizado = true;
             LimpiaCuenta();
@@ -458,8 +458,8 @@ bool FlujoCuenta::LeeCobradoAntes()
         QStringLiteral("SELECT c.IMPORTE, (SELECT SUM(a.IMPORTE) FROM MV_APLICACION a WHERE a.TCO_ORIGEN = c.TC AND "
                        "a.SUCURSAL_ORIGEN = c.SUCURSAL AND a.NUMERO_ORIGEN = c.NUMERO AND a.LETRA_ORIGEN = c.LETRA) "
                        "FROM V_MV_CPTE c, H_MV_HABITACION h WHERE h.IDHABITACION = ")
-            + Lit(ClaveHabitacion()) + QStringLiteral(" AND h.IDRESERVA = ")
-            + QString::number(Numero(Campo("IdReserva")))
+            + LitFlujoCuenta(ClaveHabitacion()) + QStringLiteral(" AND h.IDRESERVA = ")
+            + QString::number(NumeroFlujoCuenta(Campo("IdReserva")))
             + QStringLiteral(" AND c.TC = h.TCG AND c.IDCOMPROBANTE = h.IDCOMPROBANTEG AND c.IDCOMPLEMENTO = 0"),
         rs);
     if (rs.State() != adodb::adStateOpen)
@@ -480,8 +480,8 @@ bool FlujoCuenta::FechaDeVenta(QString& fecha)
     auto& db = gDB();
     adodb::Recordset rs;
     db.gCnn.errors().Clear();
-    if (!rs.Open(QStringLiteral("SELECT FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = ") + Lit(ClaveHabitacion())
-                     + QStringLiteral(" AND IDRESERVA = ") + QString::number(Numero(Campo("IdReserva")))
+    if (!rs.Open(QStringLiteral("SELECT FHOPERATIVA FROM H_MV_HABITACION WHERE IDHABITACION = ") + LitFlujoCuenta(ClaveHabitacion())
+                     + QStringLiteral(" AND IDRESERVA = ") + QString::number(NumeroFlujoCuenta(Campo("IdReserva")))
                      + QStringLiteral(" AND ESTADO = 'C'"),
                  &db.gCnn)
              .ok())
@@ -510,7 +510,7 @@ bool FlujoCuenta::PercepcionesDelCliente(const QString& cuenta)
     adodb::Recordset rs;
     db.gCnn.errors().Clear();
     if (!rs.Open(QStringLiteral("SELECT RETIBR_IdRetencion, RETIVA_IdRetencion FROM ") + e.mTablaClientes
-                     + QStringLiteral(" WHERE CODIGO = ") + Lit(cuenta),
+                     + QStringLiteral(" WHERE CODIGO = ") + LitFlujoCuenta(cuenta),
                  &db.gCnn)
              .ok())
         return false;
@@ -546,7 +546,7 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
     auto& db = gDB();
     auto& t = Totales();
     const QString id = IdPendiente();
-    const QString reserva = QString::number(Numero(Campo("IdReserva")));
+    const QString reserva = QString::number(NumeroFlujoCuenta(Campo("IdReserva")));
     if (db.ExisteEnTabla(QStringLiteral("H_MV_HABITACION"), reserva, QStringLiteral("IdReserva"), nullptr, 3,
                          QString(), true)) {
         if (generation::LeeImportesGrabados(db, QStringLiteral("PE"), id, t) == generation::LecturaImportes::Leidos) {
@@ -729,14 +729,14 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     QString sql;
     const QString tabla = e.mTablaActiva.isEmpty() ? QStringLiteral("H_MV_HABITACION") : e.mTablaActiva;
     if (!NroComanda.trimmed().isEmpty())
-        sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where Comanda = ") + QString::number(Numero(NroComanda));
+        sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where Comanda = ") + QString::number(NumeroFlujoCuenta(NroComanda));
     else if (!idReserva.trimmed().isEmpty() && !Campo("Mesa").trimmed().isEmpty())
         sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where idhabitacion=")
-            + Lit(ClaveHabitacion()) + QStringLiteral(" AND idReserva = ")
-            + QString::number(Numero(idReserva));
+            + LitFlujoCuenta(ClaveHabitacion()) + QStringLiteral(" AND idReserva = ")
+            + QString::number(NumeroFlujoCuenta(idReserva));
     else if (!idReserva.trimmed().isEmpty())
         sql = QStringLiteral("Select * from ") + tabla + QStringLiteral(" where idReserva = ")
-            + QString::number(Numero(idReserva));
+            + QString::number(NumeroFlujoCuenta(idReserva));
 
     adodb::Recordset mov;
     if (!sql.isEmpty())
@@ -824,7 +824,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
 
     adodb::Recordset cpte;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTE WHERE TC = 'PE' AND IDCOMPROBANTE = ")
-                          + Lit(idPendiente),
+                          + LitFlujoCuenta(idPendiente),
                       cpte);
     Cuenta()->mTotalCerrado = Importe();
     if (cpte.State() != adodb::adStateOpen || cpte.EOF()) {
@@ -898,7 +898,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
     CargaLineas(idPendiente, condIva);
     const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),
                                          QStringLiteral("IdHabitacion"), 8,
-                                         QStringLiteral(" IDRESERVA=") + QString::number(Numero(Campo("IdReserva"))), true);
+                                         QStringLiteral(" IDRESERVA=") + QString::number(NumeroFlujoCuenta(Campo("IdReserva"))), true);
     Cuenta()->mMesaCerrada = estado.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0;
     // A closed account is charged as it was closed: a lodging line added now
     // could not be saved (the save refuses a closed account).
@@ -911,7 +911,7 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
 
     // A pre-invoiced room shows its pre-invoice button in light orange.
     if (QPushButton* pre = tab_.preFactura)
-        pre->setStyleSheet(estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0 ? kNaranja : QString());
+        pre->setStyleSheet(estado.compare(QLatin1String("H"), Qt::CaseInsensitive) == 0 ? kNaranjaFlujoCuenta : QString());
     MuestraTotal();
 }
 
@@ -922,7 +922,7 @@ void FlujoCuenta::CargaLineas(const QString& idComprobante, const QString& condI
     auto& g = Cuenta()->Grilla();
     adodb::Recordset rs;
     db.AbrirRecordset(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'PE' AND IDCOMPROBANTE = ")
-                          + Lit(idComprobante) + QStringLiteral(" ORDER BY ID"),
+                          + LitFlujoCuenta(idComprobante) + QStringLiteral(" ORDER BY ID"),
                       rs);
     if (rs.State() != adodb::adStateOpen)
         return;
@@ -1084,8 +1084,8 @@ void FlujoCuenta::Cerrar(bool cobrar)
 {
     Marca(controlwindow::Opcion::CerrarYCobrar, cobrar);  // the box's change stores the option
     const QString hab = ClaveHabitacion();
-    const QString reserva = QString::number(Numero(Campo("IdReserva")));
-    const QString donde = QStringLiteral(" WHERE IDHABITACION=") + Lit(hab)
+    const QString reserva = QString::number(NumeroFlujoCuenta(Campo("IdReserva")));
+    const QString donde = QStringLiteral(" WHERE IDHABITACION=") + LitFlujoCuenta(hab)
         + QStringLiteral(" AND IDRESERVA=") + reserva;
     const QString estado = gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), hab, QStringLiteral("ESTADO"),
                                             QStringLiteral("IdHabitacion"), 8,
@@ -1166,7 +1166,7 @@ void FlujoCuenta::CmdCobrar_Click()
     const QString comanda = Campo("COMANDA").trimmed();
     const QString estado = comanda.isEmpty()
         ? QString()
-        : gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), QString::number(Numero(comanda)), QStringLiteral("ESTADO"),
+        : gDB().DatosTabla(QStringLiteral("H_MV_HABITACION"), QString::number(NumeroFlujoCuenta(comanda)), QStringLiteral("ESTADO"),
                            QStringLiteral("COMANDA"), 3);
     if (estado.trimmed().compare(QLatin1String("C"), Qt::CaseInsensitive) == 0) {
         const QString mesa = Campo("Mesa");
@@ -1209,13 +1209,13 @@ void FlujoCuenta::cmdImprimir_Click()
         gDB().gCnn.errors().Clear();
         gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_CPTE SET FECHAENTCPTE=")
                                  + FuncionesGenerales::FechaSQL(ModGlobal::FechaServidor())
-                                 + QStringLiteral(" WHERE TC='PE' AND IDCOMPROBANTE=") + Lit(id));
+                                 + QStringLiteral(" WHERE TC='PE' AND IDCOMPROBANTE=") + LitFlujoCuenta(id));
         if (!InformaError())
             gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_COMANDA SET ESTADO='H' WHERE MESA=")
-                                     + Lit(FuncionesGenerales::FormateaClave(Campo("Mesa").trimmed(), 6)));
+                                     + LitFlujoCuenta(FuncionesGenerales::FormateaClave(Campo("Mesa").trimmed(), 6)));
         InformaError();
         if (QPushButton* pre = tab_.preFactura)
-            pre->setStyleSheet(kNaranja);
+            pre->setStyleSheet(kNaranjaFlujoCuenta);
     }
     if (tab_.Botonera)
         tab_.Botonera(false);
@@ -1235,7 +1235,7 @@ void FlujoCuenta::cmdExit_Click()
     if (g.Rows() > 1 && g.TextMatrix(1, Col::Codigo).trimmed().isEmpty() && !comanda.isEmpty()) {
         gDB().gCnn.errors().Clear();
         gDB().EjecutaConsultaSQL(QStringLiteral("UPDATE V_MV_Comanda SET MOZO='' WHERE COMANDA=")
-                                 + QString::number(Numero(comanda)));
+                                 + QString::number(NumeroFlujoCuenta(comanda)));
         InformaError();
     }
     auto& c = startup::ctx();

@@ -5,7 +5,7 @@
 using BaseCodigos = startuptest::BaseConFixture;
 
 namespace {
-std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
+std::string NombreMotorBuscaRegistro(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 }  // namespace
 
 namespace {
@@ -105,7 +105,7 @@ TEST_P(BuscaRegistroTest, CuentaContableCodigoAntesQueOpcional)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, BuscaRegistroTest, ::testing::ValuesIn(testsupport::Engines()),
-                         NombreMotor);
+                         NombreMotorBuscaRegistro);
 
 }  // namespace
 
@@ -123,6 +123,6 @@ TEST_P(BuscaSucursalTest, CuentaDeSucursal)
     EXPECT_FALSE(ModGlobal::BuscaCuentaSucursal("VT_Clientes", codigo, rs, true, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, BuscaSucursalTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, BuscaSucursalTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotorBuscaRegistro);
 
 }  // namespace

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoComposicion {
     const char* nombre;
     const char* sql;
     const char* busquedaEntra;
@@ -43,7 +43,7 @@ struct Caso {
     bool ejecutable;            // the statement runs on the demo database
 };
 
-const Caso kCasos[] = {
+const CasoComposicion kCasos[] = {
     {"definicion", "V_TA_VENDEDORES", "", "", "", true,
      "SELECT TOP 1000 NOMBRE,IDVENDEDOR FROM V_TA_VENDEDORES  with(nolock)  ORDER BY NOMBRE", "NOMBRE", "", false, true},
     {"definicion_minusculas", "  v_ta_vendedores ", "", "", "", true,
@@ -94,7 +94,7 @@ const Caso kCasos[] = {
 
 TEST_P(Composicion, TablaDeCasos)
 {
-    for (const Caso& c : kCasos) {
+    for (const CasoComposicion& c : kCasos) {
         SCOPED_TRACE(c.nombre);
         QString busqueda = QString::fromUtf8(c.busquedaEntra);
         QString where = QString::fromUtf8(c.whereEntra);

@@ -12,7 +12,7 @@ using lookup::FrmConsComprobantes;
 
 namespace {
 
-std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
+std::string NombreMotorConsComprobantes(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 
 class ConsComprobantesTest : public startuptest::BaseConFixture {
 protected:
@@ -220,6 +220,6 @@ TEST_P(ConsComprobantesTest, AsientosDeProveedorYTerceros)
     EXPECT_EQ(r.IdComplemento, "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, ConsComprobantesTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, ConsComprobantesTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotorConsComprobantes);
 
 }  // namespace

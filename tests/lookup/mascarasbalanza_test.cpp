@@ -6,7 +6,7 @@ using platform::lib::Importe;
 
 namespace {
 
-struct Caso {
+struct CasoMascaraBalanza {
     const char* mascara;
     const char* decimales;
     const char* etiqueta;
@@ -20,7 +20,7 @@ struct Caso {
 // Layout 01234501250 -> positions 1..6 "012345", 7..11 "01250".
 TEST(MascarasBalanza, LasDoceMascaras)
 {
-    const Caso casos[] = {
+    const CasoMascaraBalanza casos[] = {
         {"0CCCCCQQQQQ", "3", "2012345012507", true, "12345", 1.25, ""},
         {"0CCCCCQQQQQ", "3", "-2012345012507", true, "12345", -1.25, ""},
         {"0ccccCqqqqq", "3", "2012345012509", true, "12345", 1.25, ""},  // any case; check digit not verified
@@ -45,7 +45,7 @@ TEST(MascarasBalanza, LasDoceMascaras)
         {"0CCCCCQQQQQ", "7", "2012345012507", false, "2012345012507", -99, ""},
         {"XXXXXXXXXXX", "3", "2012345012507", false, "2012345012507", -99, ""},
     };
-    for (const Caso& c : casos) {
+    for (const CasoMascaraBalanza& c : casos) {
         SCOPED_TRACE(std::string(c.mascara) + " " + c.etiqueta);
         QString codigo = c.etiqueta;
         double cantidad = -99;

@@ -5,7 +5,7 @@
 using BaseCodigos = startuptest::BaseConFixture;
 
 namespace {
-std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
+std::string NombreMotorMediosPago(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 }  // namespace
 
 namespace {
@@ -69,6 +69,6 @@ TEST_P(MediosPagoTest, ValidaCuentaUsuario)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, MediosPagoTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, MediosPagoTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotorMediosPago);
 
 }  // namespace

@@ -15,7 +15,7 @@ using platform::lib::Importe;
 
 namespace {
 
-std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
+std::string NombreMotorPercepciones(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 
 class PercepcionesTest : public startuptest::BaseConFixture {
 protected:
@@ -123,6 +123,6 @@ TEST_P(PercepcionesTest, CancelarDescartaLasFilasDeEsaApertura)
     EXPECT_EQ(d->pTotalPercepciones, Importe(10));
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, PercepcionesTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, PercepcionesTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotorPercepciones);
 
 }  // namespace

@@ -7,7 +7,7 @@
 using BaseCodigos = startuptest::BaseConFixture;
 
 namespace {
-std::string NombreMotor(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
+std::string NombreMotorSubconsulta(const ::testing::TestParamInfo<std::string>& i) { return i.param; }
 }  // namespace
 
 namespace {
@@ -161,7 +161,7 @@ TEST_P(SubConsultaTest, ColumnasDeLaVistaDeStock)
     EXPECT_EQ(primero, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Motores, SubConsultaTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotor);
+INSTANTIATE_TEST_SUITE_P(Motores, SubConsultaTest, ::testing::ValuesIn(testsupport::Engines()), NombreMotorSubconsulta);
 
 TEST(SubConsultaSinBase, Destinatarios)
 {

@@ -28,7 +28,7 @@ using platform::lib::Importe;
 using platform::report::MotorReportes;
 
 Importe I(const char* texto) { return *Importe::Lee(QString::fromLatin1(texto), QLocale::c()); }
-std::string T(Importe i) { return i.TextoPlano().toStdString(); }
+std::string TCifrasImpresas(Importe i) { return i.TextoPlano().toStdString(); }
 
 struct LineaCaso {
     const char* articulo;
@@ -436,13 +436,13 @@ TEST(CifrasComprobante, CadaLineaEsLaCantidadPorElPrecioImpreso)
         p.iva[0] = I(c.iva);
         const printing::CifrasImpresas r = printing::CifrasComprobante(p);
         ASSERT_EQ(r.lineas.size(), 1u);
-        EXPECT_EQ(T(r.lineas[0].precio), T(I(c.precio)));
-        EXPECT_EQ(T(r.lineas[0].importe), T(I(c.importe)));
+        EXPECT_EQ(TCifrasImpresas(r.lineas[0].precio), TCifrasImpresas(I(c.precio)));
+        EXPECT_EQ(TCifrasImpresas(r.lineas[0].importe), TCifrasImpresas(I(c.importe)));
         Importe redondeo;
         for (const printing::FilaPie& f : r.pie)
             if (f.rotulo == "Redondeo")
                 redondeo = f.importe;
-        EXPECT_EQ(T(redondeo), T(I(c.redondeo)));
+        EXPECT_EQ(TCifrasImpresas(redondeo), TCifrasImpresas(I(c.redondeo)));
     }
 }
 

@@ -12,7 +12,7 @@ using printing::NumeroEnLetras;
 
 namespace {
 
-Importe I(const char* texto)
+Importe IEnLetras(const char* texto)
 {
     return *Importe::Lee(QString::fromLatin1(texto), QLocale::c());
 }
@@ -52,16 +52,16 @@ TEST(ImporteEnLetras, ConMonedaYCentavos)
         {"0", "cero Pesos"},
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(ImporteEnLetras(I(c.importe), 0, "Pesos", "Centavos"), QString::fromUtf8(c.esperado)) << c.importe;
+        EXPECT_EQ(ImporteEnLetras(IEnLetras(c.importe), 0, "Pesos", "Centavos"), QString::fromUtf8(c.esperado)) << c.importe;
 }
 
 TEST(ImporteEnLetras, PalabrasOpcionalesYAncho)
 {
-    EXPECT_EQ(ImporteEnLetras(I("21.5")), "veintiun con cincuenta");
-    EXPECT_EQ(ImporteEnLetras(I("21")), "veintiun");
-    EXPECT_EQ(ImporteEnLetras(I("21.5"), 0, "  Pesos ", " Centavos "), "veintiun Pesos con cincuenta Centavos");
-    EXPECT_EQ(ImporteEnLetras(I("21.5"), 30, "Pesos", "Centavos"), "veintiun Pesos con cincuenta C");
-    const QString ancho40 = ImporteEnLetras(I("21.5"), 40, "Pesos", "Centavos");
+    EXPECT_EQ(ImporteEnLetras(IEnLetras("21.5")), "veintiun con cincuenta");
+    EXPECT_EQ(ImporteEnLetras(IEnLetras("21")), "veintiun");
+    EXPECT_EQ(ImporteEnLetras(IEnLetras("21.5"), 0, "  Pesos ", " Centavos "), "veintiun Pesos con cincuenta Centavos");
+    EXPECT_EQ(ImporteEnLetras(IEnLetras("21.5"), 30, "Pesos", "Centavos"), "veintiun Pesos con cincuenta C");
+    const QString ancho40 = ImporteEnLetras(IEnLetras("21.5"), 40, "Pesos", "Centavos");
     EXPECT_EQ(ancho40.size(), 40);
     EXPECT_EQ(ancho40, QString("veintiun Pesos con cincuenta Centavos").leftJustified(40));
     // A floating-point amount reads as the same amount.
@@ -145,7 +145,7 @@ TEST(NumeroEnLetras, CadaOrdenDeMagnitud)
               QString::fromUtf8("novecientos veintidos billones trescientos treinta y siete mil doscientos tres millones "
                                 "seiscientos ochenta y cinco mil cuatrocientos setenta y siete Pesos con cincuenta y "
                                 "ocho Centavos"));
-    EXPECT_EQ(ImporteEnLetras(I("1000000000000.5"), 0, "Pesos", "Centavos"),
+    EXPECT_EQ(ImporteEnLetras(IEnLetras("1000000000000.5"), 0, "Pesos", "Centavos"),
               QString::fromUtf8("un billón Pesos con cincuenta Centavos"));
 }
 

@@ -19,7 +19,7 @@ using stocktest::StockFixture;
 
 namespace {
 
-const QString k255(stock::SeriesLotes::kSeparadorClave);
+const QString k255FrmCarga(stock::SeriesLotes::kSeparadorClave);
 
 class FrmCargaLotesySeriesTest : public StockFixture {
 protected:
@@ -79,7 +79,7 @@ TEST_P(FrmCargaLotesySeriesTest, TecleaLaCantidadYAcepta)
     double cantidad = 4;
     Pide(cantidad);
     EXPECT_EQ(op.Pendientes(), 0);
-    EXPECT_EQ(picks, "|L2025-11" + k255 + "|L2026-01" + k255 + "|" + k255 + "|");
+    EXPECT_EQ(picks, "|L2025-11" + k255FrmCarga + "|L2026-01" + k255FrmCarga + "|" + k255FrmCarga + "|");
     EXPECT_EQ(cants, "|1|3|0|");
     EXPECT_DOUBLE_EQ(cantidad, 4);
 }
@@ -105,7 +105,7 @@ TEST_P(FrmCargaLotesySeriesTest, CantidadRechazadaQuedaEnElEditor)
 // asks nothing.
 TEST_P(FrmCargaLotesySeriesTest, CancelarYCantidadCero)
 {
-    grilla.SetTextMatrix(1, 21, "|L2026-01" + k255 + "|");
+    grilla.SetTextMatrix(1, 21, "|L2026-01" + k255FrmCarga + "|");
     grilla.SetTextMatrix(1, 22, "|2|");
     Guion([](FrmCargaLotesySeries& f) {
         EXPECT_EQ(f.MSFlexGrid1()->grilla()->TextMatrix(2, 3), "2");
@@ -113,7 +113,7 @@ TEST_P(FrmCargaLotesySeriesTest, CancelarYCantidadCero)
     });
     double cantidad = 5;
     Pide(cantidad);
-    EXPECT_EQ(picks, "|L2026-01" + k255 + "|");
+    EXPECT_EQ(picks, "|L2026-01" + k255FrmCarga + "|");
     EXPECT_EQ(cants, "|2|");
     EXPECT_DOUBLE_EQ(cantidad, 5);
 
@@ -182,7 +182,7 @@ TEST_P(FrmCargaLotesySeriesTest, UnaDevolucionVuelveAUnLoteListado)
         Pide(cantidad);
         EXPECT_EQ(op.Pendientes(), 0);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
-        EXPECT_EQ(picks, "|L2025-11" + k255 + "|L2026-01" + k255 + "|" + k255 + "|");
+        EXPECT_EQ(picks, "|L2025-11" + k255FrmCarga + "|L2026-01" + k255FrmCarga + "|" + k255FrmCarga + "|");
         EXPECT_EQ(cants, "|-1|0|0|");
         EXPECT_DOUBLE_EQ(cantidad, -1);
         EXPECT_EQ(op.Preguntas().size(), antes + (c.rechazo ? 2 : 1));

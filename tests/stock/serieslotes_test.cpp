@@ -9,7 +9,7 @@ using stock::SeriesLotes;
 
 namespace {
 
-const QString k255(SeriesLotes::kSeparadorClave);
+const QString k255SeriesLotes(SeriesLotes::kSeparadorClave);
 
 std::string S(const QStringList& l) { return ("[" + l.join("][") + "]").toStdString(); }
 
@@ -94,7 +94,7 @@ TEST(SeriesLotes, StrSerieLoteEInsertaCHR255)
     EXPECT_EQ(SeriesLotes::StrSerieLote("|a|B|A| |"), " a B");
     EXPECT_EQ(SeriesLotes::InsertaCHR255(""), "|");
     EXPECT_EQ(SeriesLotes::InsertaCHR255("|"), "|");
-    EXPECT_EQ(SeriesLotes::InsertaCHR255("|A|B|"), "|A" + k255 + "|B" + k255 + "|");
+    EXPECT_EQ(SeriesLotes::InsertaCHR255("|A|B|"), "|A" + k255SeriesLotes + "|B" + k255SeriesLotes + "|");
 }
 
 TEST(SeriesLotes, PosicionesCantidadesYLotes)
@@ -130,15 +130,15 @@ TEST(SeriesLotes, BuscaLotesSeries)
 TEST(SeriesLotes, ClavesDeSeleccion)
 {
     const QString clave = SeriesLotes::ClaveSeleccion(" L1 ", " S9 ");
-    EXPECT_EQ(clave, "L1" + k255 + "S9");
+    EXPECT_EQ(clave, "L1" + k255SeriesLotes + "S9");
     EXPECT_EQ(SeriesLotes::LoteDeClave(clave), "L1");
     EXPECT_EQ(SeriesLotes::SerieDeClave(clave), "S9");
-    EXPECT_EQ(SeriesLotes::ClaveSeleccion("", ""), k255);
-    EXPECT_EQ(SeriesLotes::LoteDeClave(k255), "");
+    EXPECT_EQ(SeriesLotes::ClaveSeleccion("", ""), k255SeriesLotes);
+    EXPECT_EQ(SeriesLotes::LoteDeClave(k255SeriesLotes), "");
     // A pick list of three stock rows and the closing blank row: four keys.
-    const QString picks = "|L1" + k255 + "|L2" + k255 + "|L3" + k255 + "|" + k255 + "|";
+    const QString picks = "|L1" + k255SeriesLotes + "|L2" + k255SeriesLotes + "|L3" + k255SeriesLotes + "|" + k255SeriesLotes + "|";
     EXPECT_EQ(SeriesLotes::Cuenta_Series_Lotes(picks, "", true), 4);
-    EXPECT_EQ(SeriesLotes::ExtraeSerieLote(picks, 4), k255);
+    EXPECT_EQ(SeriesLotes::ExtraeSerieLote(picks, 4), k255SeriesLotes);
 }
 
 TEST(SeriesLotes, CuentaLotesEnGrillaUneLasLineasDelArticulo)

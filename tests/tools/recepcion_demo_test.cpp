@@ -296,7 +296,7 @@ TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
 }
 
 // The test server's connection parameters (RECEPCION_TEST_PG), with libpq's defaults.
-QMap<QString, QString> ClavesPg() {
+QMap<QString, QString> ClavesPgDemo() {
     QMap<QString, QString> k{{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
                              {QStringLiteral("port"), QStringLiteral("5432")},
                              {QStringLiteral("user"), QStringLiteral("postgres")}};
@@ -314,7 +314,7 @@ struct BaseDelMotor {
 BaseDelMotor BaseDe(const std::string& motor, const QString& archivo, const QString& nombre) {
     if (motor != "postgres")
         return {{QStringLiteral("--sqlite"), archivo}, QStringLiteral("Server=SQLITE;Database=") + archivo};
-    const auto k = ClavesPg();
+    const auto k = ClavesPgDemo();
     return {{QStringLiteral("--pg"), qEnvironmentVariable("RECEPCION_TEST_PG"), QStringLiteral("--db"), nombre},
             QStringLiteral("Server=pg:%1:%2;Database=%3;User ID=%4;Password=%5")
                 .arg(k[QStringLiteral("host")], k[QStringLiteral("port")], nombre, k[QStringLiteral("user")],
@@ -323,7 +323,7 @@ BaseDelMotor BaseDe(const std::string& motor, const QString& archivo, const QStr
 
 void BorraBasePg(const QString& base) {
     {
-        const auto k = ClavesPg();
+        const auto k = ClavesPgDemo();
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("recepcion-demo-borra"));
         db.setHostName(k[QStringLiteral("host")]);
         db.setPort(k[QStringLiteral("port")].toInt());

@@ -18,7 +18,7 @@ Importe I(const char* texto) { return *Importe::Lee(QString::fromLatin1(texto), 
 
 TEST(CalculaDinero, LosDescuentosSonUnSoloNetoEnviado)
 {
-    struct Caso {
+    struct CasoDinero {
         const char* nombre;
         DescuentoDinero descuento;
         const char* descuentoNeto;  // the voucher's
@@ -39,7 +39,7 @@ TEST(CalculaDinero, LosDescuentosSonUnSoloNetoEnviado)
         d.importeConIva = conIva;
         return d;
     };
-    const Caso casos[] = {
+    const CasoDinero casos[] = {
         {"sin descuento", {}, "0", "0", 0, "14310"},
         {"porcentaje", pct(10), "1200", "0", 10, "12879"},
         // 1431 off the total with VAT: its net part, 1200.
@@ -50,7 +50,7 @@ TEST(CalculaDinero, LosDescuentosSonUnSoloNetoEnviado)
         // An amount is worked out to the cent: 1000 / 12000 of the net.
         {"importe con decimales", importe("1000.006", false), "1000.01", "0", 100.0 * 1000.01 / 12000, "13117.49"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDinero& c : casos) {
         SCOPED_TRACE(c.nombre);
         vouchers::PeticionDinero p;
         p.lineas.push_back({.cantidad = Importe(1), .precio = I("12100"), .tasa = 21});
@@ -83,7 +83,7 @@ void EsperaTasas(const vouchers::ResultadoDinero& r, const std::vector<std::pair
 // surcharge VAT included: its net part is the lines' net in that total.
 TEST(CalculaDinero, UnImporteSobreElTotalIncluyeElRecargo)
 {
-    struct Caso {
+    struct CasoDinero {
         const char* nombre;
         bool sinIva;  // letter A: prices without VAT
         const char* precio;
@@ -93,12 +93,12 @@ TEST(CalculaDinero, UnImporteSobreElTotalIncluyeElRecargo)
         const char* total;
     };
     // 10000 net at 21 % with 10.5 % surcharge: 13150; 1315 is a tenth of it.
-    const Caso casos[] = {
+    const CasoDinero casos[] = {
         {"B", false, "12100", "1315", "1000", "945", "11835"},
         {"A", true, "10000", "1315", "1000", "945", "11835"},
         {"B, un importe cualquiera", false, "12100", "1000.01", "760.46", "970.15", "12149.99"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDinero& c : casos) {
         SCOPED_TRACE(c.nombre);
         vouchers::PeticionDinero p;
         p.preciosSinIva = c.sinIva;
@@ -138,7 +138,7 @@ TEST(DineroComprobante, ElPrecioDeCadaLetraConYSinPreciosFinales)
         double tasa;
         const char* internos;
     };
-    struct Caso {
+    struct CasoDinero {
         const char* nombre;
         bool letraA, finales;
         std::vector<LineaCuenta> lineas;
@@ -154,7 +154,7 @@ TEST(DineroComprobante, ElPrecioDeCadaLetraConYSinPreciosFinales)
     const std::vector<LineaCuenta> internosNoFinales{{"2", "2800", "2314.0496", 21, "300"}};
     const std::vector<LineaCuenta> medioCentavo{{"1", "90000", "81447.9638", 10.5, "0"},
                                                 {"3", "14000", "11570.2479", 21, "0"}};
-    const Caso casos[] = {
+    const CasoDinero casos[] = {
         {"A sin precios finales", true, false, habitacion, 0, "46280.9917", "56000", {{21, "9719.01"}}, "0"},
         {"A con precios finales", true, true, habitacion, 0, "46280.9917", "56000", {{21, "9719.01"}}, "0"},
         {"B sin precios finales", false, false, habitacion, 0, "56000", "56000", {{21, "9719.01"}}, "0"},
@@ -172,7 +172,7 @@ TEST(DineroComprobante, ElPrecioDeCadaLetraConYSinPreciosFinales)
         {"A con precios finales, medio centavo", true, true, medioCentavo, 20, "81447.9638", "105600",
          {{10.5, "6841.63"}, {21, "5831.4"}}, "0"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDinero& c : casos) {
         SCOPED_TRACE(c.nombre);
         vouchers::PeticionDinero p;
         p.preciosSinIva = c.letraA;
@@ -195,7 +195,7 @@ TEST(DineroComprobante, ElPrecioDeCadaLetraConYSinPreciosFinales)
 }
 
 
-struct Caso {
+struct CasoDinero {
     const char* nombre;
     bool sinIva;  // letter A: prices without VAT
     std::vector<LineaDinero> lineas;
@@ -205,7 +205,7 @@ struct Caso {
 
 TEST(DineroComprobante, DevolucionesEImpuestosInternos)
 {
-    const Caso casos[] = {
+    const CasoDinero casos[] = {
         // The returned wine takes back its price and its 10.5 % VAT.
         {"B, devolucion a su tasa",
          false,
@@ -256,7 +256,7 @@ TEST(DineroComprobante, DevolucionesEImpuestosInternos)
          "600",
          "5123.96"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDinero& c : casos) {
         SCOPED_TRACE(c.nombre);
         vouchers::PeticionDinero p;
         p.lineas = c.lineas;
@@ -286,7 +286,7 @@ TEST(DineroComprobante, DevolucionesEImpuestosInternos)
 // item's internal taxes, internal taxes on a line without a price.
 TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
 {
-    struct Caso {
+    struct CasoDinero {
         const char* nombre;
         std::vector<LineaDinero> lineas;
         double descuento;
@@ -299,7 +299,7 @@ TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
         return LineaDinero{.cantidad = Imp(cantidad), .precio = Imp(precio), .tasa = tasa, .internos = Imp(internos),
                            .tasaRecargo = recargo, .itc = Imp(itc)};
     };
-    const Caso casos[] = {
+    const CasoDinero casos[] = {
         {"cuatro tasas",
          {linea("1", "12100", 21), linea("1", "1105", 10.5), linea("1", "1270", 27), linea("1", "1025", 2.5)},
          0, true, {{21, "2100"}, {10.5, "105"}, {27, "270"}, {2.5, "25"}}, "0", "0", "0", "15500"},
@@ -327,7 +327,7 @@ TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
          0, true, {{21, "1145.45"}}, "0", "0", "0", "6600"},
         {"impuestos internos sin precio", {linea("2", "0", 21, "300")}, 0, false, {{21, "0"}}, "0", "0", "600", "600"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoDinero& c : casos) {
         SCOPED_TRACE(c.nombre);
         vouchers::PeticionDinero p;
         p.lineas = c.lineas;

@@ -45,7 +45,7 @@ protected:
     }
 };
 
-struct Caso {
+struct CasoImporteLista {
     const char* nombre;
     const char* lista;
     const char* tipo;
@@ -69,7 +69,7 @@ struct Caso {
 
 TEST_P(ImporteListaTest, PriceSourcesOffersPacksAndCurrency)
 {
-    const Caso casos[] = {
+    const CasoImporteLista casos[] = {
         {"blank code", "", "V", 1, "  ", 21, "05/03/2026", 0, 0, "1", false, "0", false, false, "", "0", 1, true, "5"},
         {"class 9 asked", "", "V", 9, "A1", 21, "05/03/2026", 0, 0, "1", false, "0", false, false,
          "La Clase de Precio informada no es válida", "0", 9, true, "5"},
@@ -125,7 +125,7 @@ TEST_P(ImporteListaTest, PriceSourcesOffersPacksAndCurrency)
         {"supplier list: discount, surcharge, VAT", "2", "C", 1, "A1", 21, "05/03/2026", 0, 0, "1", false, "0", true,
          false, "", "189", 1, true, "228.69"},
     };
-    for (const Caso& c : casos) {
+    for (const CasoImporteLista& c : casos) {
         SCOPED_TRACE(c.nombre);
         Clave("ClasePrecioOferta", c.claseOferta);
         startup::ctx().gUsaMultilesMonedas = c.multiMoneda;

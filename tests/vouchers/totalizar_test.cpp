@@ -44,7 +44,7 @@ public:
     }
 };
 
-struct Linea {
+struct LineaTotalizar {
     const char* precio;     // unit price without VAT
     const char* dto;        // line discount, percent
     const char* cantidad;
@@ -68,11 +68,11 @@ protected:
         startup::ctx().gCondIvaEmpresa = 1;
     }
 
-    static void Llena(GrillaArticulos& g, std::initializer_list<Linea> lineas)
+    static void Llena(GrillaArticulos& g, std::initializer_list<LineaTotalizar> lineas)
     {
         g.SetRows(static_cast<int>(lineas.size()) + 1);
         int f = 1;
-        for (const Linea& l : lineas) {
+        for (const LineaTotalizar& l : lineas) {
             g.SetTextMatrix(f, ColArt::Codigo, "ART" + QString::number(f));
             g.SetTextMatrix(f, ColArt::AuxPrecioSinIVA, l.precio);
             // The unit price the line goes to the printer with.

@@ -438,7 +438,7 @@ struct EstadoRegional {
     int digitosLeidos = -1;
 };
 
-EstadoRegional& Estado()
+EstadoRegional& EstadoImporte()
 {
     static EstadoRegional e;
     return e;
@@ -448,14 +448,14 @@ EstadoRegional& Estado()
 
 QLocale Regional::Locale()
 {
-    auto& e = Estado();
+    auto& e = EstadoImporte();
     QMutexLocker l(&e.mutex);
     return e.locale ? *e.locale : QLocale();
 }
 
 void Regional::EstableceLocale(const QLocale& locale)
 {
-    auto& e = Estado();
+    auto& e = EstadoImporte();
     QMutexLocker l(&e.mutex);
     e.locale = locale;
 }
@@ -477,7 +477,7 @@ int Regional::DigitosMonedaDe(const QLocale& locale)
 int Regional::DigitosMoneda()
 {
     {
-        auto& e = Estado();
+        auto& e = EstadoImporte();
         QMutexLocker l(&e.mutex);
         if (e.digitos >= 0)
             return e.digitos;
@@ -490,7 +490,7 @@ int Regional::DigitosMoneda()
     const qint64 largo = fi.exists() ? fi.size() : -1;
     int n = -1;
     {
-        auto& e = Estado();
+        auto& e = EstadoImporte();
         QMutexLocker l(&e.mutex);
         if (e.rutaLeida == ruta && e.fechaLeida == fecha && e.largoLeido == largo)
             n = e.digitosLeidos;
@@ -501,7 +501,7 @@ int Regional::DigitosMoneda()
         const int leido = ArchivoIni::LeeIni(ruta, QStringLiteral("Regional"), QStringLiteral("DigitosMoneda"),
                                              QString()).trimmed().toInt(&ok);
         n = (ok && leido >= 0 && leido <= 4) ? leido : -2;
-        auto& e = Estado();
+        auto& e = EstadoImporte();
         QMutexLocker l(&e.mutex);
         e.rutaLeida = ruta;
         e.fechaLeida = fecha;
@@ -513,7 +513,7 @@ int Regional::DigitosMoneda()
 
 void Regional::EstableceDigitosMoneda(int digitos)
 {
-    auto& e = Estado();
+    auto& e = EstadoImporte();
     QMutexLocker l(&e.mutex);
     e.digitos = digitos < 0 ? -1 : std::min(digitos, 4);
 }

@@ -59,7 +59,7 @@ std::optional<QString> ValorPadre(const Pedido& padre, const Vinculo& v, const R
 QString E(const QString& t) { return t.toHtmlEscaped(); }
 
 // The rows as a table whose headings repeat on each page it runs over.
-QString Tabla(const SubReporte& s, const FilasSubReporte& filas)
+QString TablaSubreporte(const SubReporte& s, const FilasSubReporte& filas)
 {
     QList<int> columnas;
     QStringList encabezados;
@@ -126,7 +126,7 @@ bool DibujaUno(const Pedido& padre, const SubReporte& s, const Registro& fila, Q
     }
     FilasSubReporte filas;
     if (!Fuente()(s, seleccion, filas, error)) return false;
-    if (!filas.Valores.isEmpty()) html = Tabla(s, filas);
+    if (!filas.Valores.isEmpty()) html = TablaSubreporte(s, filas);
     return true;
 }
 

@@ -49,7 +49,7 @@ int busyMs(long timeoutSeconds)
     return static_cast<int>((timeoutSeconds > 0 && timeoutSeconds < kMaxSeconds ? timeoutSeconds : kMaxSeconds) * 1000);
 }
 
-QString quote(const QString& name)
+QString quoteSqlite(const QString& name)
 {
     return tsql::Translator::QuoteName(tsql::Dialect::SQLite, name);
 }
@@ -149,7 +149,7 @@ public:
     bool takeSessionLock(const QString& key) override;
     void releaseSessionLock(const QString& key) override;
     SessionLock sessionLockHeld(const QString& key) override;
-    QString quoteName(const QString& name) const override { return quote(name); }
+    QString quoteName(const QString& name) const override { return quoteSqlite(name); }
     QString lastIdentityQuery() const override { return QStringLiteral("SELECT last_insert_rowid()"); }
     QStringList tableNames(QStringList* types) override;
     std::vector<ColumnMeta> tableColumns(const QString& table) override;
@@ -502,14 +502,14 @@ QString SqliteBackend::identityFilledAfterInsert(const QString& table)
 // width, over-long trailing blanks cut, identities filled, dates in one form.
 void SqliteBackend::refreshFixups(const QString& table)
 {
-    const QString qt = quote(table);
-    const QString ins = quote(QStringLiteral("tsql_fix_i_") + table);
-    const QString upd = quote(QStringLiteral("tsql_fix_u_") + table);
+    const QString qt = quoteSqlite(table);
+    const QString ins = quoteSqlite(QStringLiteral("tsql_fix_i_") + table);
+    const QString upd = quoteSqlite(QStringLiteral("tsql_fix_u_") + table);
     QStringList conds, sets, updConds, updSets, updCols;
     static const QRegularExpression fixedRe(QStringLiteral("^N?CHAR\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression varRe(QStringLiteral("^N?VARCHAR\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
     for (const ColumnMeta& c : tableColumns(table)) {
-        const QString qc = quote(c.name);
+        const QString qc = quoteSqlite(c.name);
         QString cond, set;
         if (auto m = fixedRe.match(c.type); m.hasMatch()) {
             const int n = m.captured(1).toInt();
@@ -557,7 +557,7 @@ std::vector<ColumnMeta> SqliteBackend::tableColumns(const QString& table)
 {
     std::vector<ColumnMeta> cols;
     RowSet rs;
-    if (!rows(QStringLiteral("PRAGMA table_info(%1)").arg(quote(table)), &rs))
+    if (!rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteSqlite(table)), &rs))
         return cols;
     for (const auto& r : rs.rows) {
         ColumnMeta c;

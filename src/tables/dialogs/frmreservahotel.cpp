@@ -37,7 +37,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-const QString kAviso = QStringLiteral("Aviso al Operador");
+const QString kAvisoReservaHotel = QStringLiteral("Aviso al Operador");
 
 QDate Fecha(const QString& texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("d/M/yyyy")); }
 
@@ -108,7 +108,7 @@ bool ReservasMesa::Aceptar(const QString& cliente, const QString& obs, const QSt
     if (!hora.isValid())
         hora = QTime::fromString(h, QStringLiteral("H:mm:ss"));
     if (!dia.isValid() || !hora.isValid()) {
-        ui::MsgBox(QStringLiteral("La fehca ingresada no es correcta"), ui::vbInformation, kAviso);
+        ui::MsgBox(QStringLiteral("La fehca ingresada no es correcta"), ui::vbInformation, kAvisoReservaHotel);
         return false;
     }
     const QString fh = FuncionesGenerales::FechaSQL(QDateTime(dia, hora));
@@ -130,7 +130,7 @@ bool ReservasMesa::Aceptar(const QString& cliente, const QString& obs, const QSt
         hecho = Ejecuta({alta}, {alta}, error);
     }
     if (!hecho) {
-        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAviso);
+        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAvisoReservaHotel);
         return false;
     }
     Id = 0;
@@ -165,7 +165,7 @@ bool ReservasMesa::Eliminar(const FilaReserva& f)
     if (f.Id.isEmpty())
         return false;
     if (ui::MsgBox(QStringLiteral("¿Cancelar Reserva mesa ") + f.Mesa + QStringLiteral("?"),
-                   ui::vbYesNo + ui::vbInformation, kAviso)
+                   ui::vbYesNo + ui::vbInformation, kAvisoReservaHotel)
         != ui::vbYes)
         return false;
     const QString baja = QStringLiteral("DELETE FROM COMANDA_RESERVAS WHERE ID = ") + QString::number(Numero(f.Id))
@@ -175,7 +175,7 @@ bool ReservasMesa::Eliminar(const FilaReserva& f)
         ui::MsgBox(error, ui::vbOKOnly, QString());
         return false;
     }
-    ui::MsgBox(QStringLiteral("Reserva Cancelada."), ui::vbInformation, kAviso);
+    ui::MsgBox(QStringLiteral("Reserva Cancelada."), ui::vbInformation, kAvisoReservaHotel);
     return true;
 }
 
@@ -183,7 +183,7 @@ bool ReservasMesa::Confirmada(const FilaReserva& f)
 {
     const QString m = f.Mesa.trimmed();
     if (m.isEmpty() || m == QLatin1String("0")) {
-        ui::MsgBox(QStringLiteral("Debe asignarle una mesa primero"), ui::vbCritical, kAviso);
+        ui::MsgBox(QStringLiteral("Debe asignarle una mesa primero"), ui::vbCritical, kAvisoReservaHotel);
         return false;
     }
     const QString c = QString::number(enlaces_.UltimaComanda ? enlaces_.UltimaComanda() : 0);
@@ -193,7 +193,7 @@ bool ReservasMesa::Confirmada(const FilaReserva& f)
         + QString::number(Numero(f.Id));
     QString error;
     if (!Ejecuta({marca}, {marca}, error)) {
-        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAviso);
+        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAvisoReservaHotel);
         return false;
     }
     return true;
@@ -266,7 +266,7 @@ bool ReservasMesa::AsignarMesa(const FilaReserva& f, const QString& observacione
         + QStringLiteral(" where id=") + QString::number(r);
     QString error;
     if (!Ejecuta({asigna}, {asigna}, error)) {
-        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAviso);
+        ui::MsgBox(error, ui::vbCritical + ui::vbOKOnly, kAvisoReservaHotel);
         return false;
     }
     if (enlaces_.AbreMesa)
