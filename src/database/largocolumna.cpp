@@ -67,7 +67,7 @@ QStringList PartesPorComa(const QString& texto)
 
 // The text a literal stores ('a''b' is a'b, N'..' alike); nothing for
 // anything else.
-std::optional<QString> Literal(QString valor)
+std::optional<QString> TextoDelLiteral(QString valor)
 {
     valor = valor.trimmed();
     if (valor.startsWith(QLatin1Char('N'), Qt::CaseInsensitive) && valor.size() > 1 && valor.at(1) == QLatin1Char('\''))
@@ -129,7 +129,7 @@ QString CampoQueNoCabe(const QString& sentencia)
         const QStringList columnas = PartesPorComa(sentencia.mid(abre + 1, cierra - abre - 1));
         const QStringList datos = PartesPorComa(sentencia.mid(v.capturedEnd(0), fin - v.capturedEnd(0)));
         for (qsizetype i = 0; i < columnas.size() && i < datos.size(); ++i)
-            if (const auto texto = Literal(datos.at(i)))
+            if (const auto texto = TextoDelLiteral(datos.at(i)))
                 pares.emplace_back(SinCorchetes(columnas.at(i)), *texto);
     } else if (const auto u = cambio.match(sentencia); u.hasMatch()) {
         tabla = SinCorchetes(u.captured(1));
@@ -149,7 +149,7 @@ QString CampoQueNoCabe(const QString& sentencia)
             const qsizetype igual = a.indexOf(QLatin1Char('='));
             if (igual < 0)
                 continue;
-            if (const auto texto = Literal(a.mid(igual + 1)))
+            if (const auto texto = TextoDelLiteral(a.mid(igual + 1)))
                 pares.emplace_back(SinCorchetes(a.left(igual)), *texto);
         }
     }
