@@ -236,7 +236,7 @@ TEST_P(FilasImpresion, FilaRechazadaSeInformaYLasDemasQuedan)
     Ejecuta("INSERT INTO V_MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, TIPO_OBS, OBSERVACION, IMPORTE) VALUES "
             "('FC', '" + kFc + "', 0, 'OC', '" + QString(300, 'x') + "', 1), "
             "('FC', '" + kFc + "', 0, 'OC', 'corto', 2)");
-    op.Responde(platform::ui::vbOK, "truncated");
+    op.Responde(platform::ui::vbOK, "El campo Columna2 tiene 300 caracteres y admite hasta 255");
     Genera("FC", kFc, 1);
     EXPECT_EQ(op.Pendientes(), 0);
     const QStringList filas = Filas();
