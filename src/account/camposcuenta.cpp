@@ -233,7 +233,8 @@ bool CamposCuenta::EntraAlojamiento(const QString& mesa)
                                        QStringLiteral("IdHabitacion"), 8, QString(), true)
                              .trimmed();
     if (tipo.isEmpty()) {
-        platform::ui::MsgBox(QStringLiteral("Debe informar el tipo de habitación para la habtiación ") + mesa
+        platform::ui::MsgBox(QStringLiteral("Debe informar el tipo de habitación para la habtiación ")
+                                 + ModGlobal::NumeroHabitacion(mesa)
                                  + QStringLiteral(" para poder facturar. No podra continuar."),
                              platform::ui::vbInformation, QStringLiteral("Aviso"));
         return false;

@@ -108,7 +108,7 @@ bool OcupacionDirecta::OcupaHabitacion(DB_Dll& db, const QString& habitacion, co
         if (!st.ok())
             return falla(st.Description);
         if (!rs.EOF())
-            return falla(QStringLiteral("La habitacion ") + habitacion.trimmed()
+            return falla(QStringLiteral("La habitacion ") + ModGlobal::NumeroHabitacion(db, habitacion)
                          + QStringLiteral(" ya tiene una reserva activa en la fecha operativa."));
     }
     st = cn.Execute(QStringLiteral("INSERT INTO H_RESERVAS (NroDocumento, observaciones, FechaHoraDesde, FechaHoraHasta, "
@@ -403,6 +403,7 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
     const bool todas = NombreSector.trimmed().isEmpty() || Igual(NombreSector.trimmed(), QStringLiteral("DEFAULT"));
     bool haySector = false;
     qint64 sectorDesde = 0, sectorHasta = -1;
+    AvisoSector.clear();
     if (!todas) {
         for (const SectorSalon& s : Sectores) {
             if (Igual(s.Descripcion, NombreSector.trimmed())) {
@@ -410,6 +411,10 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
                 break;
             }
         }
+        if (!VistaDetalle)
+            AvisoSector = QStringLiteral("Sector ") + NombreSector.trimmed()
+                + (haySector ? QStringLiteral(" (mesas %1 a %2)").arg(sectorDesde).arg(sectorHasta)
+                             : QStringLiteral(" (sin un rango de mesas)"));
     }
 
     // The rooms, with the counts by room type.
@@ -528,6 +533,11 @@ void CuadroHabitaciones::CargarComandas(QString& NombreSector)
             ordenados.append(std::move(Items[fila]));
         Items = std::move(ordenados);
     }
+
+    if (!AvisoSector.isEmpty())
+        AvisoSector += Items.isEmpty() ? QStringLiteral(": ninguna habitación del cuadro está en este sector; "
+                                                        "sus mesas se ubican en «Conf.Lugar».")
+                                       : QStringLiteral(".");
 
     // A count of rooms, without decimals.
     LblTotal = QStringLiteral("Total en Hotel:") + FuncionesGenerales::AlineaDerecha(QString::number(total), 15);
@@ -712,7 +722,8 @@ void CuadroHabitaciones::CambiarEstado(int indice)
     if (!EligeEstadoHabitacion(habitacion, FechaOperativa, nuevo))
         return;
     nuevo = nuevo.trimmed().toUpper();
-    if (ui::MsgBox(QStringLiteral("¿Desea cambiar el estado de la habitacion ") + habitacion + QStringLiteral(", de ")
+    const QString numero = NumeroMostrado(habitacion, Items[indice].Nombre);
+    if (ui::MsgBox(QStringLiteral("¿Desea cambiar el estado de la habitacion ") + numero + QStringLiteral(", de ")
                        + CaptionEstado(Items[indice].Estado) + QStringLiteral(" a ") + CaptionEstado(nuevo)
                        + u'?',
                    ui::vbYesNo + ui::vbInformation, QStringLiteral("Aviso"))

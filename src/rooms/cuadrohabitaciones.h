@@ -111,6 +111,10 @@ public:
     QString LblTotal;                // "Total en Hotel:" and the room count
     QString LblMesas;
     QString lblInfo;                 // the window's information line
+    // Icon view of a named sector: which sector the board shows and, when
+    // none of the board's rooms is in its range, that it holds none (the
+    // board then offers the way back to every room). Empty otherwise.
+    QString AvisoSector;
 
     // --- seams ------------------------------------------------------------------
     // Opens the room's account: writes the room into the "Mesa" field,

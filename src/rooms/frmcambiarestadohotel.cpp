@@ -2,6 +2,7 @@
 
 #include "platform/ui/operador.h"
 #include "rooms/modhotel.h"
+#include "startup/habitacion.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -118,7 +119,8 @@ QList<bool> frmCambiarEstadoHotel::OpcionesHabilitadas(bool reservaActiva)
 
 void frmCambiarEstadoHotel::Mostrar()
 {
-    lblTitulo->setText(QStringLiteral("CAMBIAR ESTADO DE HABITACION ") + lHabitacion.trimmed());
+    // The room as the board shows it (its name, the number on its door).
+    lblTitulo->setText(QStringLiteral("CAMBIAR ESTADO DE HABITACION ") + ModGlobal::NumeroHabitacion(lHabitacion));
     const QList<bool> h = OpcionesHabilitadas(modHotel::ReservaActivaHabitacion(lHabitacion, FhOperativa));
     for (int i = 0; i < optEstado.size(); ++i)
         optEstado[i]->setEnabled(h[i]);

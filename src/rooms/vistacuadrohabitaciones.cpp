@@ -96,6 +96,17 @@ VistaCuadroHabitaciones::VistaCuadroHabitaciones(CuadroHabitaciones& cuadro, QWi
 
     TiraSectoresPri = new TiraSectores(QStringLiteral("lblSectorNombrePri"), this);
     raiz->addWidget(TiraSectoresPri);
+    auto* aviso = new QHBoxLayout;
+    lblAvisoSector = new QLabel(this);
+    lblAvisoSector->setObjectName(QStringLiteral("lblAvisoSector"));
+    lblAvisoSector->setTextFormat(Qt::PlainText);
+    lblAvisoSector->setWordWrap(true);
+    aviso->addWidget(lblAvisoSector, 1);
+    CmdTodas = new QPushButton(QStringLiteral("Ver todas las habitaciones"), this);
+    CmdTodas->setObjectName(QStringLiteral("CmdTodas"));
+    aviso->addWidget(CmdTodas);
+    raiz->addLayout(aviso);
+    connect(CmdTodas, &QPushButton::clicked, this, [this] { emit TiraSectoresPri->elegido(QStringLiteral("DEFAULT")); });
 
     auto* division = new QSplitter(Qt::Vertical, this);
     pila_ = new QStackedWidget(division);
@@ -219,6 +230,9 @@ QIcon VistaCuadroHabitaciones::Icono(int imagen, qint64 color, const QString& co
 void VistaCuadroHabitaciones::Refresca()
 {
     const auto& items = cuadro_.Items;
+    lblAvisoSector->setText(cuadro_.AvisoSector);
+    lblAvisoSector->setVisible(!cuadro_.AvisoSector.isEmpty());
+    CmdTodas->setVisible(!cuadro_.AvisoSector.isEmpty());
     pila_->setCurrentWidget(cuadro_.VistaDetalle ? static_cast<QWidget*>(LvwDBDetalle) : LvwDBIconos);
     LvwDBIconos->clear();
     LvwDBLista->OlvidaUbicaciones();

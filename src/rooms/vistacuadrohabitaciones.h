@@ -69,6 +69,10 @@ public:
     QListWidget* LvwDBIconos = nullptr;    // the icon view of LvwDB
     ListaIconos* LvwDBLista = nullptr;     // the same list, with the icons' places
     TiraSectores* TiraSectoresPri = nullptr;  // the sector labels above the board
+    // While a sector is shown: which one, and the way back to every room
+    // (it chooses the whole board as a sector label chooses its sector).
+    QLabel* lblAvisoSector = nullptr;
+    QPushButton* CmdTodas = nullptr;
     QTreeWidget* LvwDBDetalle = nullptr;   // the detail view of LvwDB
     platform::ui::VistaGrilla* MSFlexGrid1 = nullptr;  // counts by room type
     platform::ui::VistaGrilla* MSFlexGrid4 = nullptr;  // state history

@@ -25,6 +25,7 @@
 #include "rooms/modhotel.h"
 #include "startup/contexto.h"
 #include "startup/formatos.h"
+#include "startup/habitacion.h"
 #include "startup/listas.h"
 #include "startup/modglobal.h"
 #include "startup/servidor.h"
@@ -996,7 +997,8 @@ void FlujoCuenta::LineaAlojamiento(bool nueva, const QStringList& articulos)
             return;
         }
         if (codigo.trimmed() == QLatin1String("HAB_"))
-            ui::MsgBox(QStringLiteral("Debe informar el tipo de habitación para la habtiación ") + Campo("Mesa")
+            ui::MsgBox(QStringLiteral("Debe informar el tipo de habitación para la habtiación ")
+                           + ModGlobal::NumeroHabitacion(Campo("Mesa"))
                            + QStringLiteral(" para poder facturar. No podra continuar."),
                        ui::vbInformation + ui::vbOKOnly, QStringLiteral("Aviso"));
         else

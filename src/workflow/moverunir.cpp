@@ -222,8 +222,9 @@ void ComandosCuenta::CmdUnificarMesa_Click()
     const QString elegida = UnificarMesas ? UnificarMesas(mesa, Campo("FHOPERATIVA")).trimmed() : QString();
     if (elegida.isEmpty())
         return;
-    if (ui::MsgBox(QStringLiteral("Esta seguro que desea unificar el conenido de la Mesa ") + mesa
-                       + QStringLiteral(" en la mesa ") + elegida + QStringLiteral("\r\n"),
+    if (ui::MsgBox(QStringLiteral("Esta seguro que desea unificar el conenido de la Mesa ")
+                       + ModGlobal::NumeroHabitacion(mesa) + QStringLiteral(" en la mesa ")
+                       + ModGlobal::NumeroHabitacion(elegida) + QStringLiteral("\r\n"),
                    ui::vbYesNo + ui::vbDefaultButton2 + ui::vbQuestion, QStringLiteral("Atencion!"))
         != ui::vbYes)
         return;

@@ -2,6 +2,7 @@
 // a charge write, a batch that fails, the duplicate-number question and its
 // retries, two stations closing at once, the condition of sale, the totals
 // check and the receipt type.
+#include "generation/corrida.h"
 #include "generation/generacion.h"
 #include "generation/cuentademo.h"
 #include "numbering/numeracion_fixture.h"
@@ -15,10 +16,12 @@
 
 #include "platform/ui/operador.h"
 #include "startup/contexto.h"
+#include "startup/formatos.h"
 #include "vouchers/clstotales.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <memory>
 #include <set>
@@ -27,6 +30,27 @@
 using generation::GeneracionComprobante;
 using platform::lib::Importe;
 namespace ui = platform::ui;
+
+// A save told to the operator after a failover names its lines' amounts as
+// the station's windows write amounts: its locale's separators.
+TEST(HechoParaElOperador, LosImportesEnElFormatoDeLaEstacion)
+{
+    const QLocale previo = platform::lib::Regional::Locale();
+    const struct {
+        const char* locale;
+        const char* linea;
+    } casos[] = {
+        {"es_AR", "Cafe, cantidad 1,5, por 2.500,00"},
+        {"en_US", "Cafe, cantidad 1.5, por 2,500.00"},
+    };
+    for (const auto& c : casos) {
+        platform::lib::Regional::EstableceLocale(QLocale(QString::fromLatin1(c.locale)));
+        const QString linea = generation::corrida::LineaParaElOperador("CAFE", " Cafe ", Importe::DeCrudo(15000), Importe(2500));
+        EXPECT_EQ(linea, c.linea);
+        EXPECT_TRUE(linea.endsWith(ModGlobal::FmtMoneda(Importe(2500).Texto(2, false), 2, true))) << c.locale;
+    }
+    platform::lib::Regional::EstableceLocale(previo);
+}
 
 namespace {
 

@@ -201,6 +201,7 @@ TEST_P(Cuadro, SectorConNombreMuestraSusHabitaciones)
     ASSERT_EQ(cuadro.Items.size(), 15);
     for (const auto& it : cuadro.Items)
         EXPECT_GE(it.Habitacion.toInt(), 16) << it.Texto.toStdString();
+    EXPECT_EQ(cuadro.AvisoSector, "Sector Primer piso (mesas 16 a 30).");
 
     // The sector coded "1" is where every board command ends.
     Cfg("TRUF_SECTORES", "", "|1|Planta baja|1|15|2|Primer piso|16|30|");
@@ -213,6 +214,7 @@ TEST_P(Cuadro, SectorConNombreMuestraSusHabitaciones)
     cuadro.VistaDetalle = true;
     ASSERT_TRUE(cuadro.CmdSearch_Click());
     EXPECT_EQ(cuadro.Items.size(), 30);
+    EXPECT_EQ(cuadro.AvisoSector, "");
 }
 
 TEST_P(Cuadro, FechaRechazadaVaciaElCuadro)
@@ -351,7 +353,7 @@ TEST_P(Cuadro, CambioDeEstadoConSuHistorial)
         f->cmdCambiar_Click();
         return 1;
     }, "frmCambiarEstadoHotel");
-    op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 3, de Libre Pendiente de Limpieza a En Limpieza?");
+    op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 103, de Libre Pendiente de Limpieza a En Limpieza?");
     op.Responde(vbOK, "Estado cambiado correctamente!");
     cuadro.EjecutaMenu(cuadro.Indice("M3"), "CambiarEstado");
     EXPECT_EQ(habilitadas, QList<bool>({true, false, true, true, false, true, true, true, false}));
@@ -462,7 +464,7 @@ TEST_P(Cuadro, AWriteLostAtItsCommitIsToldAsTheServerLeftIt)
                  f->cmdCambiar_Click();
                  return 1;
              }, "frmCambiarEstadoHotel");
-             op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 3");
+             op.Responde(vbYes, "¿Desea cambiar el estado de la habitacion 103,");
              desenlace();
              cuadro.CambiarEstado(cuadro.Indice("M3"));
          },

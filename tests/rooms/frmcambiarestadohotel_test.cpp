@@ -27,13 +27,15 @@ TEST_P(CambiarEstado, EstadosOfrecidosSegunLaReserva)
 {
     // Room 5 is in its stay; a stay ending on the operating date still counts.
     Reserva("1", "2026-12-10 10:01:00", "2026-12-13 10:00:00");
+    // The title names the room by the number the board shows.
     const struct {
         const char* habitacion;
         QStringList estados;
+        const char* numero;
     } casos[] = {
-        {"5", {"OPLI", "OPLM", "OC"}},
-        {"1", {"OPLI", "OPLM", "OC"}},
-        {"2", {"L", "LPL", "SD", "MR", "EL", "B"}},
+        {"5", {"OPLI", "OPLM", "OC"}, "105"},
+        {"1", {"OPLI", "OPLM", "OC"}, "101"},
+        {"2", {"L", "LPL", "SD", "MR", "EL", "B"}, "102"},
     };
     for (const auto& c : casos) {
         frmCambiarEstadoHotel f;
@@ -41,7 +43,7 @@ TEST_P(CambiarEstado, EstadosOfrecidosSegunLaReserva)
         f.FhOperativa = roomstest::kFecha;
         f.Mostrar();
         EXPECT_EQ(Ofrecidos(f), c.estados) << c.habitacion;
-        EXPECT_EQ(f.lblTitulo->text(), QString("CAMBIAR ESTADO DE HABITACION ") + c.habitacion);
+        EXPECT_EQ(f.lblTitulo->text(), QString("CAMBIAR ESTADO DE HABITACION ") + c.numero);
         EXPECT_EQ(f.windowTitle(), "Cambiar Estado Habitacion");
     }
 }

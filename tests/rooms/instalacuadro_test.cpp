@@ -3,11 +3,16 @@
 // account tab.
 #include "controlwindow/control_fixture.h"
 
+#include "platform/ui/grilla.h"
 #include "rooms/cuadrohabitaciones.h"
 #include "rooms/instalacuadro.h"
 #include "rooms/vistacuadrohabitaciones.h"
+#include "rooms/vistasalon.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QListWidget>
 #include <QTabWidget>
 
@@ -107,6 +112,68 @@ TEST_P(CuadroEnVentana, CuadroSeRecargaSoloSiQuedoViejo)
     w.SeleccionaPestana(controlwindow::TabInformes);
     w.SeleccionaPestana(controlwindow::TabCuadro);
     EXPECT_EQ(llamadas.count("CmdSearch_Click"), 1);
+}
+
+// The sector labels above the board ("Bar" and "Restaurante", whose tables
+// hold no room of the board) say what they show, and "Ver todas las
+// habitaciones" brings every room back; a reload keeps the sector chosen.
+TEST_P(CuadroEnVentana, LosSectoresDicenQueMuestranYElCuadroVuelve)
+{
+    auto& w = AbreConCuadro(false);
+    auto* vista = Vista(w);
+    // The sector grid as order entry fills it from "TRUF_SECTORES".
+    platform::ui::Grilla& g = w.GrillaCfg(controlwindow::GrillaConfiguracion::Sectores);
+    g.SetCols(4);
+    g.SetRows(4);
+    const QStringList sectores[] = {{"B", "Bar", "31", "40"}, {"R", "Restaurante", "41", "60"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            g.SetTextMatrix(r + 1, c, sectores[r][c]);
+    w.Ejecuta(controlwindow::Comando::Cuadro);
+    w.txtfields().SetTexto("FHOPERATIVA", "13/12/2026");
+    w.Ejecuta(controlwindow::Comando::CargarCuadro);
+    ASSERT_EQ(vista->TiraSectoresPri->Etiquetas().size(), 2);
+    const auto etiqueta = [&](const QString& nombre) -> QLabel* {
+        for (QLabel* l : vista->TiraSectoresPri->Etiquetas())
+            if (l->text() == nombre)
+                return l;
+        return nullptr;
+    };
+    const QString nada = QString::fromUtf8(": ninguna habitación del cuadro está en este sector; sus mesas se ubican en "
+                                           "«Conf.Lugar».");
+    const struct {
+        const char* accion;  // a sector label, "Cargar" or "Todas"
+        int iconos;
+        QString aviso;       // empty: none shown, nor the way back
+    } pasos[] = {
+        {"", 30, ""},
+        {"Bar", 0, "Sector Bar (mesas 31 a 40)" + nada},
+        {"Cargar", 0, "Sector Bar (mesas 31 a 40)" + nada},
+        {"Restaurante", 0, "Sector Restaurante (mesas 41 a 60)" + nada},
+        {"Todas", 30, ""},
+        {"Cargar", 30, ""},
+    };
+    for (const auto& p : pasos) {
+        SCOPED_TRACE(p.accion);
+        const QString accion = p.accion;
+        if (accion == "Cargar") {
+            w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        } else if (accion == "Todas") {
+            ASSERT_FALSE(vista->CmdTodas->isHidden());
+            QTest::mouseClick(vista->CmdTodas, Qt::LeftButton);
+        } else if (!accion.isEmpty()) {
+            QLabel* l = etiqueta(accion);
+            ASSERT_NE(l, nullptr);
+            QTest::mouseClick(l, Qt::LeftButton);
+        }
+        EXPECT_EQ(vista->LvwDBIconos->count(), p.iconos);
+        EXPECT_EQ(vista->lblAvisoSector->isHidden(), p.aviso.isEmpty());
+        EXPECT_EQ(vista->CmdTodas->isHidden(), p.aviso.isEmpty());
+        if (!p.aviso.isEmpty()) {
+            EXPECT_EQ(vista->lblAvisoSector->text(), p.aviso);
+        }
+    }
+    EXPECT_EQ(w.Estado().mSectorActual, "DEFAULT");
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, CuadroEnVentana, ::testing::ValuesIn(testsupport::Engines()));

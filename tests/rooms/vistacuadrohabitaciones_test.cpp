@@ -94,10 +94,14 @@ TEST_P(VistaCuadro, DobleClicYMenuContextual)
     EXPECT_FALSE(lookup::gFrmMenuHotel().Entrada("mnuImprimirReserva")->isEnabled());
     EXPECT_TRUE(lookup::gFrmMenuHotel().Entrada("mnuCambiarEstado")->isEnabled());
 
-    // The right button: "Cambiar Estado" to Bloqueada.
+    // The right button on 107 (key 7): "Cambiar Estado" to Bloqueada; the
+    // window and the question name the room as the board shows it.
+    ASSERT_TRUE(vista.Selecciona("M7"));
     EligeEnMenu("mnuCambiarEstado");
-    op.Ventana([](QObject* w) {
+    QString titulo;
+    op.Ventana([&titulo](QObject* w) {
         auto* f = static_cast<rooms::frmCambiarEstadoHotel*>(w);
+        titulo = f->lblTitulo->text();
         f->optEstado[7]->setChecked(true);
         f->cmdCambiar_Click();
         return 1;
@@ -105,9 +109,15 @@ TEST_P(VistaCuadro, DobleClicYMenuContextual)
     op.Responde(vbYes, "de Libre a Bloqueada?");
     op.Responde(vbOK, "Estado cambiado correctamente!");
     vista.LvwDB_MouseUp(Qt::RightButton, QPoint());
-    EXPECT_EQ(Estado("2"), "B");
-    ASSERT_TRUE(vista.Selecciona("M2"));
-    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "102 - B");
+    EXPECT_EQ(titulo, "CAMBIAR ESTADO DE HABITACION 107");
+    QString pregunta;
+    for (const auto& p : op.Preguntas())
+        if (p.texto.contains("cambiar el estado"))
+            pregunta = p.texto;
+    EXPECT_EQ(pregunta, "¿Desea cambiar el estado de la habitacion 107, de Libre a Bloqueada?");
+    EXPECT_EQ(Estado("7"), "B");
+    ASSERT_TRUE(vista.Selecciona("M7"));
+    EXPECT_EQ(vista.LvwDBIconos->currentItem()->text(), "107 - B");
 
     // A click shows the room's history.
     vista.LvwDB_ItemClick();

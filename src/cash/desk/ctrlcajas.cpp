@@ -128,13 +128,28 @@ void Cabecera(clsCtrlCajas::Informe& inf, const char* clase, std::initializer_li
     inf.Linea(QStringLiteral("</TR>"));
 }
 
-// Opens a section's query; without rows the table is closed: false.
-bool AbreFilas(DB_Dll& db, const QString& sql, adodb::Recordset& rs, clsCtrlCajas::Informe& inf)
+// What the page says where a read failed: the figures of that place are
+// missing, never "nothing there".
+const QString kSinLeer = QStringLiteral("no se pudo leer");
+
+// A row of a section's table that tells its read failed.
+void FilaNoLeida(clsCtrlCajas::Informe& inf, int columnas)
+{
+    inf.Linea(QStringLiteral("<TR><TD CLASS=TableRow COLSPAN=") + QString::number(columnas)
+              + QStringLiteral("><STRONG>No se pudieron leer los datos de esta sección: el informe no está completo. "
+                               "Vuelva a cargarlo.</STRONG></TD></TR>"));
+}
+
+// Opens a section's query; without rows the table is closed: false. A
+// failed read says so in the table before closing it.
+bool AbreFilas(DB_Dll& db, const QString& sql, adodb::Recordset& rs, clsCtrlCajas::Informe& inf, int columnas)
 {
     db.AbrirRecordset(sql, rs, &db.gCnn);
     db.gCnn.errors().Clear();
     if (rs.State() != 0 && !rs.EOF())
         return true;
+    if (rs.State() == 0)
+        FilaNoLeida(inf, columnas);
     inf.Linea(QStringLiteral("</TABLE>"));
     return false;
 }
@@ -317,13 +332,15 @@ QString Periodo(const QString& desde, const QString& hasta, const QString& colum
 
 }  // namespace
 
-Importe ImporteDeConsulta(DB_Dll& db, const QString& sql)
+Importe ImporteDeConsulta(DB_Dll& db, const QString& sql, bool* leido)
 {
     adodb::Recordset rs;
     db.AbrirRecordset(sql, rs, &db.gCnn);
     Importe r;
     if (rs.State() != 0 && !rs.EOF())
         r = Imp(rs.Value(0L));
+    if (leido)
+        *leido = rs.State() != 0;
     db.gCnn.errors().Clear();
     return r;
 }
@@ -332,6 +349,14 @@ Importe ImporteDeConsulta(DB_Dll& db, const QString& sql)
 void clsCtrlCajas::ObtieneSaldosMozo(const QString& Mozo, const QString& IdCaja, const QString& Cotizacion,
                                      const QString& Moneda, const QString& Cta, const QString& FhD,
                                      const QString& FHH, Importe& Cobranzas, Importe& Ingresos, Importe& Egresos)
+{
+    bool leidos[3];
+    SaldosMozo(Mozo, IdCaja, Cotizacion, Moneda, Cta, FhD, FHH, Cobranzas, Ingresos, Egresos, leidos);
+}
+
+void clsCtrlCajas::SaldosMozo(const QString& Mozo, const QString& IdCaja, const QString& Cotizacion,
+                              const QString& Moneda, const QString& Cta, const QString& FhD, const QString& FHH,
+                              Importe& Cobranzas, Importe& Ingresos, Importe& Egresos, bool (&leidos)[3])
 {
     QString R = Igual(db_, QStringLiteral("IDCAJAS"), IdCaja, false, false)
         + Igual(db_, QStringLiteral("COTIZACION"), Cotizacion, true, Cotizacion.trimmed().isEmpty())
@@ -345,11 +370,11 @@ void clsCtrlCajas::ObtieneSaldosMozo(const QString& Mozo, const QString& IdCaja,
     const QString base = QStringLiteral(" FROM MV_ASIENTOS WHERE CUENTA = ") + db_.SQLValue(Cta, QStringLiteral("'"))
         + Periodo(FhD, FHH);
     Cobranzas = ImporteDeConsulta(db_, QStringLiteral("SELECT SUM(IMPORTE * CASE WHEN [DEBE-HABER] = 'D' THEN 1 ELSE -1 END) AS saldo")
-                              + base + QStringLiteral(" AND TC") + kCobranzas + R);
+                              + base + QStringLiteral(" AND TC") + kCobranzas + R, &leidos[0]);
     Ingresos = ImporteDeConsulta(db_, QStringLiteral("SELECT SUM(IMPORTE) AS saldo") + base
-                             + QStringLiteral(" AND [DEBE-HABER] = 'D' AND TC") + kNoVentas + R);
+                             + QStringLiteral(" AND [DEBE-HABER] = 'D' AND TC") + kNoVentas + R, &leidos[1]);
     Egresos = ImporteDeConsulta(db_, QStringLiteral("SELECT SUM(IMPORTE) AS saldo") + base
-                            + QStringLiteral(" AND [DEBE-HABER] = 'H' AND TC") + kNoVentas + R);
+                            + QStringLiteral(" AND [DEBE-HABER] = 'H' AND TC") + kNoVentas + R, &leidos[2]);
 }
 
 // --- the report ------------------------------------------------------------------------
@@ -473,10 +498,12 @@ void clsCtrlCajas::SeccionConsolidado(Informe& inf)
                           " Ingresos+</TD>", " Egresos- </TD>", " Transfer.- </TD>", " S.Actual </TD>", " Mon. </TD>",
                           " Cotiz. </TD>", " Saldo Mon.</TD>"});
     adodb::Recordset rs;
-    if (!AbreFilas(db_, sql, rs, inf))
+    if (!AbreFilas(db_, sql, rs, inf, 12))
         return;
     const QString td = QStringLiteral("<TD CLASS=TableRow>"), tdr = QStringLiteral("<TD CLASS=TableRow align=right> ");
     const QString fin = QStringLiteral("</TD>");
+    bool sinLeer[5] = {false, false, false, false, false};  // a column with a figure not read
+    bool faltan = false;
     for (; !rs.EOF(); rs.MoveNext()) {
         const QString cuenta = rs.Text(QStringLiteral("CUENTA"));
         const Importe actual = Imp(rs.Value(QStringLiteral("Saldo")));
@@ -495,24 +522,36 @@ void clsCtrlCajas::SeccionConsolidado(Informe& inf)
             + Igual(db_, QStringLiteral("MONEDA"), FuncionesGenerales::ValorTexto(mon), false, mon.isNull());
         const QString base = QStringLiteral(" FROM MV_ASIENTOS WHERE CUENTA = ") + db_.SQLValue(cuenta, QStringLiteral("'"))
             + Periodo(inf.FhD, inf.FHH);
+        // Each sum read on its own; one that could not be read is shown as
+        // such, with every figure worked out from it, never as 0.
+        bool leido[4] = {true, true, true, true};
         const Importe cobranzas = ImporteDeConsulta(
             db_, QStringLiteral("SELECT SUM(IMPORTE * CASE WHEN [DEBE-HABER] = 'D' THEN 1 ELSE -1 END) AS saldo") + base
-                     + QStringLiteral(" AND TC") + kCobranzas + R);
+                     + QStringLiteral(" AND TC") + kCobranzas + R, &leido[0]);
         const Importe ingresos = ImporteDeConsulta(db_, QStringLiteral("SELECT SUM(IMPORTE) AS saldo") + base
-                                                 + QStringLiteral(" AND [DEBE-HABER] = 'D' AND TC") + kNoVentas + R);
+                                                 + QStringLiteral(" AND [DEBE-HABER] = 'D' AND TC") + kNoVentas + R,
+                                                   &leido[1]);
         Importe egresos = ImporteDeConsulta(db_, QStringLiteral("SELECT SUM(IMPORTE) AS saldo") + base
-                                        + QStringLiteral(" AND [DEBE-HABER] = 'H' AND TC") + kNoVentas + R);
+                                        + QStringLiteral(" AND [DEBE-HABER] = 'H' AND TC") + kNoVentas + R, &leido[2]);
         const Importe transfer = ImporteDeConsulta(
             db_, QStringLiteral("SELECT SUM(egreso) AS saldo FROM vt_transferenciascaja WHERE cuenta = ")
                      + db_.SQLValue(cuenta, QStringLiteral("'")) + Periodo(inf.FhD, inf.FHH, QStringLiteral("fecha"))
                      + QStringLiteral(" AND origen = ") + db_.SQLValue(inf.caja, QStringLiteral("'"))
                      + Igual(db_, QStringLiteral("cotizacion"), FuncionesGenerales::ValorTexto(cot), true, cot.isNull())
-                     + Igual(db_, QStringLiteral("moneda"), FuncionesGenerales::ValorTexto(mon), false, mon.isNull()));
+                     + Igual(db_, QStringLiteral("moneda"), FuncionesGenerales::ValorTexto(mon), false, mon.isNull()),
+            &leido[3]);
         egresos -= transfer;
         const Importe anterior = actual - (cobranzas + ingresos) + (egresos + transfer);
+        const bool todo = leido[0] && leido[1] && leido[2] && leido[3];
         auto abs = [](Importe i) { return i < Importe() ? -i : i; };
-        if ((abs(anterior) + abs(cobranzas) + abs(ingresos) + abs(egresos) + abs(transfer) + abs(actual)).EsCero())
+        if (todo && (abs(anterior) + abs(cobranzas) + abs(ingresos) + abs(egresos) + abs(transfer) + abs(actual)).EsCero())
             continue;
+        // Anterior, cobranzas, ingresos, egresos, transfer.
+        const bool conocido[5] = {todo, leido[0], leido[1], leido[2] && leido[3], leido[3]};
+        for (int c = 0; c < 5; ++c)
+            sinLeer[c] = sinLeer[c] || !conocido[c];
+        faltan = faltan || !todo;
+        auto cifra = [&](int c, Importe i) { return conocido[c] ? Fmt(i) : kSinLeer; };
         inf.Linea(QStringLiteral("<TR>"));
         inf.sAnterior += anterior;
         inf.sCobranzas += cobranzas;
@@ -521,17 +560,21 @@ void clsCtrlCajas::SeccionConsolidado(Informe& inf)
         inf.sTransfer += transfer;
         inf.sActual += actual;
         inf.Linea(td + H(rs.Value(QStringLiteral("IDCAJAS"))) + fin + td + H(cuenta) + fin + td
-                  + H(rs.Value(QStringLiteral("DESCRIPCION"))) + fin + tdr + Fmt(anterior) + fin + tdr + Fmt(cobranzas)
-                  + fin + tdr + Fmt(ingresos) + fin + tdr + Fmt(egresos) + fin + tdr + Fmt(transfer) + fin + tdr
-                  + Fmt(actual) + fin + td + H(mon) + fin + td + H(cot) + fin + QStringLiteral("<TD CLASS=TableRow align=right>")
-                  + Fmt(EnMoneda(actual, Imp(cot))) + fin + QStringLiteral("</TR>"));
+                  + H(rs.Value(QStringLiteral("DESCRIPCION"))) + fin + tdr + cifra(0, anterior) + fin + tdr
+                  + cifra(1, cobranzas) + fin + tdr + cifra(2, ingresos) + fin + tdr + cifra(3, egresos) + fin + tdr
+                  + cifra(4, transfer) + fin + tdr + Fmt(actual) + fin + td + H(mon) + fin + td + H(cot) + fin
+                  + QStringLiteral("<TD CLASS=TableRow align=right>") + Fmt(EnMoneda(actual, Imp(cot))) + fin
+                  + QStringLiteral("</TR>"));
     }
+    auto total = [&](int c, Importe i) { return sinLeer[c] ? kSinLeer : Fmt(i); };
     inf.Linea(QStringLiteral("<TR>"));
     inf.Linea(td + QStringLiteral("***") + fin + td + QStringLiteral("***") + fin + td + QStringLiteral("TOTAL") + fin
-              + tdr + Fmt(inf.sAnterior) + fin + tdr + Fmt(inf.sCobranzas) + fin + tdr + Fmt(inf.sIngresos) + fin + tdr
-              + Fmt(inf.sEgresos) + fin + tdr + Fmt(inf.sTransfer) + fin + QStringLiteral("<TD CLASS=TableRow align=right>")
-              + Fmt(inf.sActual) + fin + QStringLiteral("<TD CLASS=TableRow >***</TD><TD CLASS=TableRow >***</TD>"
-                                                        "<TD CLASS=TableRow >***</TD></TR>"));
+              + tdr + total(0, inf.sAnterior) + fin + tdr + total(1, inf.sCobranzas) + fin + tdr
+              + total(2, inf.sIngresos) + fin + tdr + total(3, inf.sEgresos) + fin + tdr + total(4, inf.sTransfer) + fin
+              + QStringLiteral("<TD CLASS=TableRow align=right>") + Fmt(inf.sActual) + fin
+              + QStringLiteral("<TD CLASS=TableRow >***</TD><TD CLASS=TableRow >***</TD><TD CLASS=TableRow >***</TD></TR>"));
+    if (faltan)
+        FilaNoLeida(inf, 12);
     inf.Linea(QStringLiteral("</TABLE>"));
 }
 
@@ -551,8 +594,12 @@ void clsCtrlCajas::SeccionSaldoPeriodo(Informe& inf)
     if (inf.fiscal)
         Rt_PrnFiscalH::ImprimeTextoNoFiscal(QStringLiteral("Saldos de Caja ") + inf.caja);
     adodb::Recordset rs;
-    if (!AbreFilas(db_, sql, rs, inf))
+    if (!AbreFilas(db_, sql, rs, inf, 7)) {
+        // The printed copy does not pass a failed read for an empty register.
+        if (inf.fiscal && rs.State() == 0)
+            Rt_PrnFiscalH::ImprimeTextoNoFiscal(QStringLiteral("SALDOS NO LEIDOS: INFORME INCOMPLETO"));
         return;
+    }
     const QString td = QStringLiteral("<TD CLASS=TableRow>"), fin = QStringLiteral("</TD>");
     for (; !rs.EOF(); rs.MoveNext()) {
         const Importe saldo = Imp(rs.Value(QStringLiteral("Saldo")));
@@ -602,7 +649,7 @@ void clsCtrlCajas::SeccionCuenta(Informe& inf, bool egresos)
         + (egresos ? QStringLiteral(" AND [DEBE-HABER] = 'D'") : QStringLiteral(" AND [DEBE-HABER] = 'H'"))
         + QStringLiteral(" ORDER BY FECHA, ID");
     adodb::Recordset rs;
-    if (!AbreFilas(db_, sql, rs, inf))
+    if (!AbreFilas(db_, sql, rs, inf, 6))
         return;
     const QString td = QStringLiteral("<TD CLASS=TableRow>"), fin = QStringLiteral("</TD>");
     for (; !rs.EOF(); rs.MoveNext()) {
@@ -639,6 +686,15 @@ void clsCtrlCajas::SeccionCobranzasUsuario(Informe& inf)
     adodb::Recordset rs;
     db_.AbrirRecordset(sql, rs, &db_.gCnn);
     db_.gCnn.errors().Clear();
+    if (rs.State() == 0) {
+        inf.Linea(QStringLiteral("&nbsp;<TABLE Border=0 CellPadding=3 CellSpacing=0 WIDTH=100%><TR CLASS=TableTitulo><td "
+                                 "ALIGN=left ><font color=white>COBRANZAS POR USUARIO (del ")
+                  + H(inf.FhD) + QStringLiteral(" al ") + H(inf.FHH) + QStringLiteral(")</td></TR></TABLE>"));
+        inf.Linea(QStringLiteral("<TABLE CLASS=TableDetalles WIDTH=100%>"));
+        FilaNoLeida(inf, 7);
+        inf.Linea(QStringLiteral("</TABLE>"));
+        return;
+    }
     // The rows by user (blanks around and a missing user count as one user,
     // listed first), each user's rows in the query's order.
     struct Fila {
@@ -701,6 +757,11 @@ void clsCtrlCajas::SeccionSaldoMozo(Informe& inf)
     adodb::Recordset rs;
     db_.AbrirRecordset(sql, rs, &db_.gCnn);
     db_.gCnn.errors().Clear();
+    if (rs.State() == 0) {
+        FilaNoLeida(inf, 8);
+        inf.Linea(QStringLiteral("</TABLE>"));
+        return;
+    }
     // A waiter code without blanks; no waiter (Null, blank, "0") is "0". Rows
     // of one waiter, register, account, currency and rate become one line,
     // so the movements without a waiter are counted once.
@@ -728,24 +789,33 @@ void clsCtrlCajas::SeccionSaldoMozo(Informe& inf)
         return;
     }
     Importe mCob, mIng, mEgr, mSal, fCob, fIng, fEgr, fSal;
+    // Collections, income, expenses, balance: a figure not read in the
+    // waiter's rows (m) or in any row (f).
+    bool mFalta[4] = {false, false, false, false}, fFalta[4] = {false, false, false, false};
     QString anterior;
+    auto cifra = [](bool falta, Importe i) { return falta ? kSinLeer : Fmt(i); };
     auto totalMozo = [&](const QString& mozo) {
         const QString a = QStringLiteral("<TD CLASS=TableRow2 align=right> ");
         inf.Linea(QStringLiteral("<TR>"));
         inf.Linea(QStringLiteral("<TD CLASS=TableRow2>****</TD><TD CLASS=TableRow2>****</TD><TD CLASS=TableRow2>TOTAL MOZO ")
-                  + H(mozo) + QStringLiteral("</TD>") + a + Fmt(mCob) + QStringLiteral("</TD>") + a + Fmt(mIng)
-                  + QStringLiteral("</TD>") + a + Fmt(mEgr) + QStringLiteral("</TD>") + a + Fmt(mSal)
+                  + H(mozo) + QStringLiteral("</TD>") + a + cifra(mFalta[0], mCob) + QStringLiteral("</TD>") + a
+                  + cifra(mFalta[1], mIng) + QStringLiteral("</TD>") + a + cifra(mFalta[2], mEgr)
+                  + QStringLiteral("</TD>") + a + cifra(mFalta[3], mSal)
                   + QStringLiteral("</TD><TD CLASS=TableRow2 align=right> -----</TD></TR>"));
         mCob = mIng = mEgr = mSal = Importe();
+        for (bool& f : mFalta)
+            f = false;
     };
     const QString td = QStringLiteral("<TD CLASS=TableRow>"), tdr = QStringLiteral("<TD CLASS=TableRow align=right> ");
     const QString fin = QStringLiteral("</TD>");
     for (const auto& [k, l] : lineas) {
         const QString& mozo = std::get<0>(k);
         Importe cob, ing, egr;
-        ObtieneSaldosMozo(mozo, FuncionesGenerales::ValorTexto(l.caja), FuncionesGenerales::ValorTexto(l.cotizacion),
-                          FuncionesGenerales::ValorTexto(l.moneda), FuncionesGenerales::ValorTexto(l.cuenta), inf.FhD,
-                          inf.FHH, cob, ing, egr);
+        bool leidos[3] = {true, true, true};
+        SaldosMozo(mozo, FuncionesGenerales::ValorTexto(l.caja), FuncionesGenerales::ValorTexto(l.cotizacion),
+                   FuncionesGenerales::ValorTexto(l.moneda), FuncionesGenerales::ValorTexto(l.cuenta), inf.FhD, inf.FHH,
+                   cob, ing, egr, leidos);
+        const bool falta[4] = {!leidos[0], !leidos[1], !leidos[2], !(leidos[0] && leidos[1] && leidos[2])};
         if (mozo != anterior) {
             if (!anterior.isEmpty())
                 totalMozo(anterior);
@@ -757,9 +827,13 @@ void clsCtrlCajas::SeccionSaldoMozo(Informe& inf)
             inf.Linea(QStringLiteral("</TR>"));
         }
         inf.Linea(QStringLiteral("<TR>"));
-        inf.Linea(td + H(l.caja) + fin + td + H(l.cuenta) + fin + td + H(l.descripcion) + fin + tdr + Fmt(cob) + fin + tdr
-                  + Fmt(ing) + fin + tdr + Fmt(egr) + fin + tdr + Fmt(l.saldo) + fin + tdr + H(l.cotizacion) + fin
-                  + QStringLiteral("</TR>"));
+        inf.Linea(td + H(l.caja) + fin + td + H(l.cuenta) + fin + td + H(l.descripcion) + fin + tdr
+                  + cifra(falta[0], cob) + fin + tdr + cifra(falta[1], ing) + fin + tdr + cifra(falta[2], egr) + fin + tdr
+                  + Fmt(l.saldo) + fin + tdr + H(l.cotizacion) + fin + QStringLiteral("</TR>"));
+        for (int c = 0; c < 4; ++c) {
+            mFalta[c] = mFalta[c] || falta[c];
+            fFalta[c] = fFalta[c] || falta[c];
+        }
         fIng += ing;
         fEgr += egr;
         fCob += cob;
@@ -775,8 +849,10 @@ void clsCtrlCajas::SeccionSaldoMozo(Informe& inf)
     inf.Linea(QStringLiteral("<TR>"));
     inf.Linea(QStringLiteral("<TD CLASS=TableRow1>****</TD><TD CLASS=TableRow1>****</TD><TD CLASS=TableRow1>TOTAL FINAL "
                              "</TD>")
-              + a + Fmt(fCob) + fin + a + Fmt(fIng) + fin + a + Fmt(fEgr) + fin + a + Fmt(fSal) + fin
-              + QStringLiteral("<TD CLASS=TableRow1 align=right> -----</TD></TR>"));
+              + a + cifra(fFalta[0], fCob) + fin + a + cifra(fFalta[1], fIng) + fin + a + cifra(fFalta[2], fEgr) + fin + a
+              + cifra(fFalta[3], fSal) + fin + QStringLiteral("<TD CLASS=TableRow1 align=right> -----</TD></TR>"));
+    if (fFalta[3])
+        FilaNoLeida(inf, 8);
     inf.Linea(QStringLiteral("</TABLE>"));
 }
 

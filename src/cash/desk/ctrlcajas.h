@@ -25,7 +25,8 @@ namespace cash {
 
 // The amount in the first column of a query's first row; 0 without a row,
 // for a Null or when the query fails (the database object tells its error).
-platform::lib::Importe ImporteDeConsulta(DB_Dll& db, const QString& sql);
+// `leido`, when given, tells whether the query could be read at all.
+platform::lib::Importe ImporteDeConsulta(DB_Dll& db, const QString& sql, bool* leido = nullptr);
 
 class clsCtrlCajas {
 public:
@@ -88,6 +89,10 @@ private:
     void SeccionCuenta(Informe& inf, bool egresos);
     void SeccionCobranzasUsuario(Informe& inf);
     void SeccionSaldoMozo(Informe& inf);
+    // ObtieneSaldosMozo, telling which of its three sums could be read.
+    void SaldosMozo(const QString& Mozo, const QString& IdCaja, const QString& Cotizacion, const QString& Moneda,
+                    const QString& Cta, const QString& FhD, const QString& FHH, platform::lib::Importe& Cobranzas,
+                    platform::lib::Importe& Ingresos, platform::lib::Importe& Egresos, bool (&leidos)[3]);
     void FiltroPeriodo(Informe& inf);
     void FiltroSaldoFecha(Informe& inf);
 

@@ -4,12 +4,14 @@
 
 #include "cash/desk/ctrlcajas.h"
 #include "database/db_dll.h"
+#include "platform/lib/cp1252.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/ui/operador.h"
 #include "startup/modglobal.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextBrowser>
 #include <QUrl>
 #include <cmath>
@@ -59,18 +61,32 @@ bool PaginaCaja::CargarGrafico(const QString& desde, const QString& hasta, const
     QString listado, archivo = archivo_, titulo = QStringLiteral("Saldos de Caja"), d = desde, h = hasta,
                      oper = fechaOperativa, cuenta = ModGlobal::Cfg(QStringLiteral("TRUF_CUENTAEGRESO"));
     bool fiscal = imprimirFiscal;
-    if (!Escritor().writeHTML(listado, archivo, titulo, d, h, oper, cuenta, fiscal))
+    // A report still running shows its own page when it ends.
+    if (Escritor().Ocupado())
         return false;
+    if (!Escritor().writeHTML(listado, archivo, titulo, d, h, oper, cuenta, fiscal)) {
+        // The page of an earlier load is not left on screen as this one's.
+        vista_->setPlainText(QStringLiteral("No se pudo escribir el informe de caja en ") + archivo_
+                             + QStringLiteral(". Revise la carpeta temporal de la estación y vuelva a cargarlo."));
+        return false;
+    }
     MostrarHtmlCaja(archivo_);
     return true;
 }
 
 void PaginaCaja::MostrarHtmlCaja(const QString& ruta)
 {
-    // Reloads the file even when the view already shows it.
-    vista_->setSource(QUrl());
-    vista_->clearHistory();
-    vista_->setSource(QUrl::fromLocalFile(ruta), QTextDocument::HtmlResource);
+    // The file as it stands now: a view asked for the file it already shows
+    // keeps its first reading, so every load reads the page again itself.
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        vista_->clear();
+        return;
+    }
+    const QString carpeta = QFileInfo(ruta).absolutePath();
+    vista_->setSearchPaths({carpeta});
+    vista_->document()->setBaseUrl(QUrl::fromLocalFile(carpeta + QLatin1Char('/')));
+    vista_->setHtml(platform::lib::cp1252::Decodifica(f.readAll()));
 }
 
 void PaginaCaja::CargarTitulosCuentas()

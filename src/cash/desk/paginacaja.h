@@ -36,8 +36,9 @@ public:
     // The page folder and file, the style sheet, a blank view.
     void PrepararHtmlCaja();
     // Writes the report for the period (the boxes' texts as typed, the
-    // operating date) and shows it. False when nothing was shown (a report
-    // still running, or the page could not be written).
+    // operating date) and shows the page as written, read again at every
+    // load. False when a report is still running (the view is left as it
+    // is) or the page could not be written (the view says so).
     bool CargarGrafico(const QString& desde, const QString& hasta, const QString& fechaOperativa,
                        bool imprimirFiscal);
     // Shows a page file in the view.

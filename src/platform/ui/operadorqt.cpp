@@ -93,6 +93,8 @@ public:
         etiqueta_ = new QLabel(SaltosDeLinea(texto), dialogo_);
         etiqueta_->setMinimumWidth(320);
         etiqueta_->setAlignment(Qt::AlignCenter);
+        // A long line goes on in the next one: the sign never cuts its text.
+        etiqueta_->setWordWrap(true);
         lay->addWidget(etiqueta_);
         if (cancelable) {
             auto* boton = new QPushButton(TextoRespuesta(vbCancel), dialogo_);
@@ -113,6 +115,8 @@ public:
     {
         if (dialogo_) {
             etiqueta_->setText(SaltosDeLinea(texto));
+            // The sign takes the size its new lines need.
+            dialogo_->adjustSize();
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     }

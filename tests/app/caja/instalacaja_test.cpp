@@ -144,6 +144,50 @@ TEST_P(CajaEnVentana, CargarShowsTheCashPage)
     EXPECT_EQ(w.txtfields().Texto("Fecha_DESDEc"), "10/12/2026");
 }
 
+// Every "Cargar" shows the page of the dates asked, read again from the
+// file just written; a sum that could not be read on a later load says so
+// on the page, never 0.00 nor the earlier load's figures.
+TEST_P(CajaEnVentana, EachCargarShowsThePageOfTheDatesAsked)
+{
+    auto& w = AbreConCaja();
+    ASSERT_TRUE(w.SeleccionaPestana(controlwindow::TabInformes));
+    auto* vista = w.Panel(controlwindow::TabInformes)->findChild<QTextBrowser*>("WbCaja");
+    ASSERT_NE(vista, nullptr);
+    auto* cargar = w.Control<QPushButton>("CmdCargar");
+    const QString sinLeer = "no se pudo leer";
+    struct Carga {
+        const char* desde;
+        bool transferenciasLeidas;
+    };
+    for (const Carga& c : {Carga{"12/12/2026", true}, Carga{"11/12/2026", true}, Carga{"10/12/2026", false}}) {
+        SCOPED_TRACE(c.desde);
+        int lecturas = 0;
+        if (!c.transferenciasLeidas) {
+            // One read of the transfers per account of the register's balance.
+            lecturas = Valor("SELECT COUNT(*) FROM (SELECT CUENTA, MONEDA, COTIZACION FROM VT_CONSOLIDADO_CAJA WHERE "
+                             "IDCAJAS = '   1' AND FECHA < '2026-12-13 00:00:00' GROUP BY CUENTA, IDCAJAS, DESCRIPCION, "
+                             "MONEDA, COTIZACION) x")
+                           .toInt();
+            ASSERT_GT(lecturas, 0);
+            Ejecuta("DROP VIEW vt_transferenciascaja");
+            for (int i = 0; i < lecturas; ++i)
+                op.Responde(vbIgnore, "VT_TRANSFERENCIASCAJA");
+        }
+        w.txtfields().SetTexto("Fecha_DESDEc", c.desde);
+        QTest::mouseClick(cargar, Qt::LeftButton);
+        const QString texto = vista->toPlainText();
+        EXPECT_TRUE(texto.contains(QString("Fecha Desde : ") + c.desde + " - Fecha Hasta : 12/12/2026"))
+            << texto.toStdString();
+        EXPECT_EQ(texto.contains(sinLeer), !c.transferenciasLeidas) << texto.toStdString();
+        if (!c.transferenciasLeidas) {
+            EXPECT_TRUE(texto.contains("No se pudieron leer los datos de esta sección")) << texto.toStdString();
+            // The other sections, read, stand as they are.
+            EXPECT_TRUE(texto.contains("Compra de articulos de limpieza"));
+        }
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 TEST_P(CajaEnVentana, CtrlXAsksAndNoLeavesTheProgramRunning)
 {
     auto& w = AbreConCaja();

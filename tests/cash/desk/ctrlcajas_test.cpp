@@ -7,6 +7,7 @@
 #include "cash/desk/ctrlcajas.h"
 #include "cash/desk/paginacaja.h"
 #include "fiscal/fiscal_fixture.h"
+#include "platform/ui/operadorguionado.h"
 
 #include <QFile>
 #include <QImage>
@@ -159,6 +160,48 @@ TEST_P(CtrlCajas, AStopFromTheWaitSignEndsThePage)
     EXPECT_FALSE(p.contains("SALDO DE CAJA  del periodo"));
     EXPECT_FALSE(p.contains("TOTAL</TD>"));
     EXPECT_TRUE(p.endsWith("</body></html>\r\n"));
+}
+
+// A read that fails is told on the page where its figures would stand:
+// the section says it could not be read, and a sum not read is "no se pudo
+// leer" (never 0.00), as is every figure and total made from it. Each case
+// takes one more view away.
+TEST_P(CtrlCajas, AReadThatFailsIsToldOnThePage)
+{
+    const struct {
+        const char* quita;    // the views taken away before the report
+        const char* seccion;  // the heading the failure is told under
+        bool enCadaFila;      // the failed sum stands in every row and total
+    } casos[] = {
+        {"vt_transferenciascaja", "SALDO CONSOLIDADO DE CAJA al dia", true},
+        {"VT_CONSOLIDADO_CAJA02,VT_CONSOLIDADO_CAJA", "SALDO DE CAJA  del periodo", false},
+        {"V_COBRANZASPORUSUARIO", "SALDO CONSOLIDADO DE CAJA POR VENDEDOR", false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.quita);
+        for (const QString& v : QString(c.quita).split(','))
+            Ejecuta("DROP VIEW " + v);
+        // Each failed read shows its error box, left with Escape.
+        platform::ui::OperadorGuionado cajas;
+        platform::ui::OperadorInstalado instalado(cajas);
+        const QString p = Informe("12/12/2026", "12/12/2026");
+        ASSERT_FALSE(cajas.Preguntas().isEmpty());
+        for (const auto& q : cajas.Preguntas())
+            EXPECT_TRUE(q.texto.contains("La base de datos no tiene la tabla")) << q.texto.toStdString();
+        const qsizetype titulo = p.indexOf(c.seccion);
+        ASSERT_GE(titulo, 0) << p.toStdString();
+        const qsizetype fin = p.indexOf("</TABLE>\r\n", p.indexOf("<TABLE CLASS=TableDetalles", titulo));
+        const qsizetype aviso = p.indexOf("No se pudieron leer los datos de esta secci", titulo);
+        EXPECT_TRUE(aviso > titulo && aviso < fin) << p.toStdString();
+        if (c.enCadaFila) {
+            const QStringList filas = Seccion(p, c.seccion);
+            ASSERT_GE(filas.size(), 2);
+            // Anterior, Egresos- and Transfer.- come from the transfers.
+            for (const QString& f : filas)
+                EXPECT_EQ(f.count("no se pudo leer"), 3) << f.toStdString();
+        }
+        EXPECT_TRUE(p.endsWith("</body></html>\r\n"));
+    }
 }
 
 TEST_P(CtrlCajas, StyleSheetAndPieces)

@@ -182,6 +182,19 @@ TEST(OperadorQt, RunsWindowsModallyAndTheWaitSignCancels)
     EXPECT_EQ(d->objectName(), "CartelEspera");
     cartel->Texto("Linea 1\rLinea 2");
     EXPECT_EQ(d->findChild<QLabel*>()->text(), "Linea 1\nLinea 2");
+    // A line added later, longer than the sign, is shown whole: the sign
+    // wraps it and grows to hold it.
+    {
+        QLabel* etiqueta = d->findChild<QLabel*>();
+        const int alto = etiqueta->height();
+        cartel->Texto(QString::fromUtf8("Esperando la respuesta del servidor de la base de datos...\r\nLo que se "
+                                        "escribió mientras tanto no se tomó: escríbalo de nuevo cuando este aviso "
+                                        "se cierre."));
+        EXPECT_TRUE(etiqueta->wordWrap());
+        EXPECT_GT(etiqueta->height(), alto);
+        EXPECT_GE(etiqueta->height(), etiqueta->heightForWidth(etiqueta->width()));
+        EXPECT_LE(d->width(), 640);
+    }
     EXPECT_FALSE(cartel->Cancelado());
     d->findChild<QPushButton*>()->click();
     EXPECT_TRUE(cartel->Cancelado());

@@ -125,7 +125,7 @@ TEST_P(Mesas, MergeDrivesTheDialog)
         d->CmdAceptar->click();
         return d->result();
     });
-    op.Responde(vbNo, "unificar el conenido de la Mesa 5 en la mesa 31");
+    op.Responde(vbNo, "unificar el conenido de la Mesa 105 en la mesa 31");
     comandos->CmdUnificarMesa_Click();
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDA"), "2");
