@@ -171,7 +171,8 @@ RECEPCION_DATA="$HOME/estacion-admin" RECEPCION_CLAVE="$CLAVE_ADMIN" \
 pid=$!
 PIDS+=("$pid")
 hecho=""
-for _ in $(seq 1 300); do
+fin=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$fin" ]; do
   if [ "$(PGPASSWORD="$CLAVE_ADMIN" psql -X -U admin -d JQ_ESTADISTICAS -Atc \
         "SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = 'ta_configuracion'" 2>/dev/null)" = 1 ]; then
     hecho=1; break
@@ -217,7 +218,8 @@ RECEPCION_DATA="$HOME/estacion-operador" RECEPCION_CLAVE="$CLAVE_OPERADOR" \
 pid=$!
 PIDS+=("$pid")
 hecho=""
-for _ in $(seq 1 300); do
+fin=$((SECONDS + 90))
+while [ "$SECONDS" -lt "$fin" ]; do
   if [ "$(su_psql -Atc "SELECT count(DISTINCT datname) FROM pg_stat_activity WHERE usename = 'operador' AND datname IN ('recepcion_demo', 'JQ_ESTADISTICAS')")" = 2 ]; then
     hecho=1; break
   fi
