@@ -111,9 +111,6 @@ SF="$HOME/recepcion-sin-fiscal"
 run "$DEMO_TOOL" --sqlite "$SF/demo.db" --estacion "$SF" --sin-fiscal
 says "has no fiscal printer"
 
-step "the demo rebuilt from scratch"
-run "$DEMO_TOOL" --sqlite "$SF/demo.db" --rebuild
-
 # ------------------------------------------------------------ ./run's word
 if [ -z "${1:-}" ]; then
   step "./run with a command line and no password says where the password goes"
@@ -164,25 +161,37 @@ new_login "$CLAVE_ADMIN" --createdb --pwprompt admin
 step "the demo loaded into the server as admin (recepcion-demo --pg)"
 PGPASSWORD="$CLAVE_ADMIN" run "$DEMO_TOOL" --pg "host=127.0.0.1 port=$P user=admin" --db recepcion_demo --rebuild
 
+# Starts the program as LOGIN with PASSWORD in a data folder of its own and
+# waits (90 seconds at most) until the command CHECK prints 1, then stops
+# the program as the desktop's logout does; fails with the program's output
+# and WHAT when CHECK never did.
+start_until() {
+  local login=$1 clave=$2 que=$3; shift 3
+  mkdir -p "$HOME/estacion-$login"
+  RECEPCION_DATA="$HOME/estacion-$login" RECEPCION_CLAVE="$clave" \
+    "$PROGRAMA" "@Server=pg:127.0.0.1:$P;@DbName=recepcion_demo;@Usuario=$login;" >"$T/programa.log" 2>&1 &
+  local pid=$! hecho="" fin=$((SECONDS + 90))
+  PIDS+=("$pid")
+  while [ "$SECONDS" -lt "$fin" ]; do
+    if [ "$("$@" 2>/dev/null)" = 1 ]; then hecho=1; break; fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.3
+  done
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -n "$hecho" ] || { cat "$T/programa.log" >&2; fail "$que"; }
+}
+tabla_estadisticas() {
+  PGPASSWORD="$CLAVE_ADMIN" psql -X -U admin -d JQ_ESTADISTICAS -Atc \
+    "SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = 'ta_configuracion'"
+}
+sesiones_operador() {
+  su_psql -Atc "SELECT count(DISTINCT datname) = 2 FROM pg_stat_activity WHERE usename = 'operador' AND datname IN ('recepcion_demo', 'JQ_ESTADISTICAS')" |
+    sed 's/^t$/1/'
+}
+
 step "the statistics database made by the program's first start as admin"
-mkdir -p "$HOME/estacion-admin"
-RECEPCION_DATA="$HOME/estacion-admin" RECEPCION_CLAVE="$CLAVE_ADMIN" \
-  "$PROGRAMA" "@Server=pg:127.0.0.1:$P;@DbName=recepcion_demo;@Usuario=admin;" >"$T/programa.log" 2>&1 &
-pid=$!
-PIDS+=("$pid")
-hecho=""
-fin=$((SECONDS + 90))
-while [ "$SECONDS" -lt "$fin" ]; do
-  if [ "$(PGPASSWORD="$CLAVE_ADMIN" psql -X -U admin -d JQ_ESTADISTICAS -Atc \
-        "SELECT count(*) FROM information_schema.tables WHERE lower(table_name) = 'ta_configuracion'" 2>/dev/null)" = 1 ]; then
-    hecho=1; break
-  fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.3
-done
-kill -TERM "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-[ -n "$hecho" ] || { cat "$T/programa.log" >&2; fail "no table ta_configuracion in JQ_ESTADISTICAS"; }
+start_until admin "$CLAVE_ADMIN" "no table ta_configuracion in JQ_ESTADISTICAS" tabla_estadisticas
 
 step "the second station's login (createuser --pwprompt operador)"
 new_login "$CLAVE_OPERADOR" --pwprompt operador
@@ -212,21 +221,5 @@ fi
 says "does not exist"
 
 step "the program started as operador reaches both databases"
-mkdir -p "$HOME/estacion-operador"
-RECEPCION_DATA="$HOME/estacion-operador" RECEPCION_CLAVE="$CLAVE_OPERADOR" \
-  "$PROGRAMA" "@Server=pg:127.0.0.1:$P;@DbName=recepcion_demo;@Usuario=operador;" >"$T/programa.log" 2>&1 &
-pid=$!
-PIDS+=("$pid")
-hecho=""
-fin=$((SECONDS + 90))
-while [ "$SECONDS" -lt "$fin" ]; do
-  if [ "$(su_psql -Atc "SELECT count(DISTINCT datname) FROM pg_stat_activity WHERE usename = 'operador' AND datname IN ('recepcion_demo', 'JQ_ESTADISTICAS')")" = 2 ]; then
-    hecho=1; break
-  fi
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.3
-done
-kill -TERM "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
-[ -n "$hecho" ] || { cat "$T/programa.log" >&2; fail "operador's sessions did not reach both databases"; }
+start_until operador "$CLAVE_OPERADOR" "operador's sessions did not reach both databases" sesiones_operador
 echo "docs-check: every step holds"

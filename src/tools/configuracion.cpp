@@ -2,6 +2,7 @@
 
 #include "database/textosql.h"
 #include "platform/sql/adodb.h"
+#include "tools/transaccion.h"
 
 #include <QRegularExpression>
 
@@ -38,19 +39,8 @@ bool FijaConfiguracion(adodb::Connection& cn, const QString& clave, const QStrin
             + QStringLiteral(" WHERE Clave = ") + nombre
         : QStringLiteral("INSERT INTO TA_CONFIGURACION (Clave, Valor, Grupo, PoliticaNegocio) VALUES (") + nombre
             + QStringLiteral(", ") + database::Literal(valor) + QStringLiteral(", 'DATOS', 0)");
-    if (auto st = cn.BeginTrans(); !st) {
-        error = st.Description;
+    if (!EnUnaTransaccion(cn, {sentencia}, error))
         return false;
-    }
-    if (auto st = cn.Execute(sentencia); !st) {
-        error = st.Description;
-        cn.RollbackTrans();
-        return false;
-    }
-    if (auto st = cn.CommitTrans(); !st) {
-        error = st.Description;
-        return false;
-    }
     QString ahora;
     if (!lee(hay, ahora))
         return false;
