@@ -18,10 +18,12 @@
 # wait measured is the loopback round trip to the standby and its writing of
 # the WAL, not a disk's flush nor a network's.
 #
-# Runs estaciones_bench from the README's benchmark build, build/bench,
-# which it configures when it is not yet and brings up to date (the
-# README's two cmake lines, that target alone; RECEPCION_BENCH_ESTACIONES_BIN
-# names another program instead). Needs the PostgreSQL 15 server programs
+# Runs estaciones_bench from the benchmark build of bench/README.md,
+# build/bench, which it configures when it is not yet and brings up to date
+# (that page's two cmake lines, that target alone, with RECEPCION_JOBS
+# parallel jobs, 2 by default, so that the build leaves a shared machine's
+# other cores alone; RECEPCION_BENCH_ESTACIONES_BIN names another program
+# instead). Needs the PostgreSQL 15 server programs
 # that scripts/pg.sh uses:
 #   bench/standby.sh
 # RECEPCION_BENCH_ESTACIONES sets the station counts ("1 50"),
@@ -32,12 +34,12 @@ set -euo pipefail
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 estaciones=${RECEPCION_BENCH_ESTACIONES_BIN:-}
 if [ -z "$estaciones" ]; then
-  # The README's benchmark build, configured when it is not yet, and its
-  # estaciones_bench brought up to date.
+  # The benchmark build, configured when it is not yet, and its
+  # estaciones_bench brought up to date with a few jobs.
   ( cd "$raiz" &&
     { [ -f build/bench/CMakeCache.txt ] ||
       cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DRECEPCION_BENCH=ON -DRECEPCION_TESTS=OFF >/dev/null; } &&
-    cmake --build build/bench --target estaciones_bench >/dev/null ) ||
+    cmake --build build/bench -j "${RECEPCION_JOBS:-2}" --target estaciones_bench >/dev/null ) ||
     { echo "estaciones_bench could not be built in build/bench" >&2; exit 1; }
   estaciones=$raiz/build/bench/bench/estaciones_bench
 fi

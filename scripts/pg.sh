@@ -4,7 +4,7 @@
 # scripts/pg.sh stop DIR   -> stops it.
 # scripts/pg.sh resume DIR -> starts it again, on the same port (a restart
 #                             after stop: what an outage of the server does).
-# A primary with a streaming standby, set up as the README's "Running the
+# A primary with a streaming standby, set up as docs/administrador.md's "Running the
 # server with a standby" sets up two server machines, for the tests of a
 # failover:
 # scripts/pg.sh primary DIR sync|async -> as start, a server whose commits

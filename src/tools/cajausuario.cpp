@@ -3,6 +3,7 @@
 #include "database/textosql.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/sql/adodb.h"
+#include "tools/transaccion.h"
 
 namespace tools {
 
@@ -48,22 +49,7 @@ bool CajaDeUsuario(adodb::Connection& cn, const QString& usuario, int caja, QStr
             + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM V_TA_CAJAS WHERE IDCAJAS = ") + literal
             + QStringLiteral(")"),
         QStringLiteral("UPDATE TA_USUARIOS SET IdCaja = ") + literal + QStringLiteral(" WHERE NOMBRE = ") + nombre};
-    if (auto st = cn.BeginTrans(); !st) {
-        error = st.Description;
-        return false;
-    }
-    for (const QString& sentencia : sentencias) {
-        if (auto st = cn.Execute(sentencia); !st) {
-            error = st.Description;
-            cn.RollbackTrans();
-            return false;
-        }
-    }
-    if (auto st = cn.CommitTrans(); !st) {
-        error = st.Description;
-        return false;
-    }
-    return true;
+    return EnUnaTransaccion(cn, sentencias, error);
 }
 
 }  // namespace tools

@@ -5,6 +5,7 @@
 //   recepcion-demo --estacion DIR [--punto-de-venta N]
 //   recepcion-demo (--sqlite PATH | --pg ... --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal [--impresora COLA]
 //   recepcion-demo (--sqlite PATH | --pg ... --db NAME) ... --caja N --usuario NOMBRE
+//   recepcion-demo (--sqlite PATH | --pg ... --db NAME) ... --configurar CLAVE=VALOR [--configurar ...]
 //
 // A missing database is created with the schema, the demo rows and the demo
 // days of vouchers (made by the program's own close and charge), dated
@@ -22,7 +23,10 @@
 // --caja N --usuario NOMBRE gives the user NOMBRE the cash register N
 // (added when the database has none of that number), so that a station that
 // logs in as that user works register N; the register the cash closings
-// transfer to (TPV_CAJADESTINO) is refused.
+// transfer to (TPV_CAJADESTINO) is refused. --configurar sets a key of the
+// hotel's settings (TA_CONFIGURACION), adding it when missing. --caja and
+// --configurar change a database that exists: without --rebuild, a path or
+// name that reaches none is refused rather than made into a new demo.
 // Relative paths are taken from the working folder.
 #include "schema/esquema.h"  // first: it clears the C library's EOF macro
 
@@ -31,6 +35,7 @@
 #include "stationfiles/estaciondemo.h"
 #include "tools/cajausuario.h"
 #include "tools/comprobantesdemo.h"
+#include "tools/configuracion.h"
 #include "tools/estacionsinfiscal.h"
 
 #include <QCoreApplication>
@@ -59,7 +64,9 @@ int Uso() {
              "     recepcion-demo --estacion DIR [--punto-de-venta N]\n"
              "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) [--rebuild] [--estacion DIR] --sin-fiscal "
              "[--impresora COLA]\n"
-             "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) ... --caja N --usuario NOMBRE\n";
+             "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) ... --caja N --usuario NOMBRE\n"
+             "     recepcion-demo (--sqlite PATH | --pg CONNINFO --db NAME) ... --configurar CLAVE=VALOR "
+             "[--configurar CLAVE=VALOR ...]\n";
     err().flush();
     return 2;
 }
@@ -251,12 +258,23 @@ int Comprobantes(const QString& texto, const QDate& dia) {
     return 0;
 }
 
-int Sqlite(const QString& ruta, bool rehacer) {
+// A change asked of a database that does not exist is refused: a mistyped
+// path or name must not become a new demo.
+int SinBase(const QString& que) {
+    err() << "recepcion-demo: " << que
+          << " does not exist: --caja and --configurar change an existing database (without them the tool makes a "
+             "new demo there)\n";
+    err().flush();
+    return 1;
+}
+
+int Sqlite(const QString& ruta, bool rehacer, bool existente) {
     const QString abs = QFileInfo(ruta).absoluteFilePath();
     if (rehacer) {
         for (const char* suf : {"", "-wal", "-shm", "-journal"}) QFile::remove(abs + QLatin1String(suf));
     }
     const bool nueva = !QFileInfo::exists(abs);
+    if (nueva && existente) return SinBase(QStringLiteral("the database file ") + abs);
     // A folder or a database made here is private to its user (SQLite gives
     // its -wal and -shm files the database file's mode).
     const QString carpeta = QFileInfo(abs).absolutePath();
@@ -308,7 +326,7 @@ QString TextoAdo(const QMap<QString, QString>& k, const QString& base) {
 
 // The database itself is made by a server-level command, outside the
 // suite's dialect: through Qt's PostgreSQL driver, on the "postgres" database.
-int Postgres(const QString& conexion, const QString& base, bool rehacer) {
+int Postgres(const QString& conexion, const QString& base, bool rehacer, bool existente) {
     static const QRegularExpression nombreValido(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     if (!nombreValido.match(base).hasMatch()) {
         err() << "recepcion-demo: not a database name: " << base << "\n";
@@ -339,6 +357,7 @@ int Postgres(const QString& conexion, const QString& base, bool rehacer) {
         if (!q.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '") + nombre + QStringLiteral("'")))
             return fallo(QStringLiteral("list databases"), q.lastError().text());
         nueva = !q.next();
+        if (nueva && existente) return SinBase(QStringLiteral("the database ") + nombre);
         if (nueva && !q.exec(QStringLiteral("CREATE DATABASE ") + nombre))
             return fallo(QStringLiteral("create ") + nombre, q.lastError().text());
         q.finish();
@@ -387,6 +406,29 @@ int CajaDeUsuario(const QString& texto, const QString& usuario, const QString& c
     return 0;
 }
 
+// The hotel's settings `asignaciones` (CLAVE=VALOR each), in the database
+// that `texto` reaches, the database already prepared; each one set is told
+// with the value it had.
+int Configurar(const QString& texto, const QString& usuario, const QString& clave, const QStringList& asignaciones) {
+    adodb::Connection cn;
+    if (auto st = cn.Open(texto, usuario, clave); !st) return Fallo(QStringLiteral("open"), st);
+    for (const QString& a : asignaciones) {
+        const QString nombre = a.section(QLatin1Char('='), 0, 0);
+        const QString valor = a.section(QLatin1Char('='), 1);
+        QString antes, error;
+        if (!tools::FijaConfiguracion(cn, nombre, valor, antes, error)) {
+            err() << "recepcion-demo: TA_CONFIGURACION " << nombre << ": " << error << "\n";
+            err().flush();
+            return 1;
+        }
+        QTextStream(stdout) << "recepcion-demo: TA_CONFIGURACION " << nombre << " = \"" << valor << "\" (was "
+                            << (antes.isNull() ? QStringLiteral("missing") : QLatin1Char('"') + antes + QLatin1Char('"'))
+                            << ")\n";
+    }
+    cn.Close();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -397,6 +439,7 @@ int main(int argc, char** argv) {
     QString cola;
     int puntoVenta = 0, caja = 0;
     QString usuarioCaja;
+    QStringList asignaciones;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--rebuild")) rehacer = true;
@@ -416,6 +459,8 @@ int main(int argc, char** argv) {
             if (!ok || caja < 1 || caja > 9999) return Uso();
         } else if (a == QLatin1String("--usuario") && i + 1 < args.size() && !args[i + 1].trimmed().isEmpty())
             usuarioCaja = args[++i];
+        else if (a == QLatin1String("--configurar") && i + 1 < args.size() && tools::AsignacionValida(args[i + 1]))
+            asignaciones << args[++i];
         else return Uso();
     }
     // A register and its user go together, into a database.
@@ -437,14 +482,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (soloEstacion) return caja > 0 ? Uso() : 0;
+    if (soloEstacion) return caja > 0 || !asignaciones.isEmpty() ? Uso() : 0;
+    const bool existente = !rehacer && (caja > 0 || !asignaciones.isEmpty());
     QString texto, usuario, clave;
     int r = 0;
     if (!sqlite.isEmpty()) {
-        r = Sqlite(sqlite, rehacer);
+        r = Sqlite(sqlite, rehacer, existente);
         texto = QStringLiteral("Server=SQLITE;Database=") + QFileInfo(sqlite).absoluteFilePath();
     } else {
-        r = Postgres(pg, db, rehacer);
+        r = Postgres(pg, db, rehacer, existente);
         const auto k = Claves(pg);
         texto = TextoAdo(k, db.toLower());
         usuario = k.value(QStringLiteral("user"));
@@ -452,5 +498,6 @@ int main(int argc, char** argv) {
     }
     if (r == 0 && sinFiscal) r = ImpresionSinFiscal(texto, usuario, clave, cola);
     if (r == 0 && caja > 0) r = CajaDeUsuario(texto, usuario, clave, usuarioCaja, caja);
+    if (r == 0 && !asignaciones.isEmpty()) r = Configurar(texto, usuario, clave, asignaciones);
     return r;
 }

@@ -518,7 +518,7 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
     RecordProperty("espera_ms", static_cast<int>(reloj.alEsperar));
     RecordProperty("cartel_ms", static_cast<int>(reloj.alCartel));
     RecordProperty("pregunta_ms", static_cast<int>(reloj.alPreguntar));
-    // Guards well past the moments the README gives (the sign within about
+    // Guards well past the moments the administrator's guide gives (the sign within about
     // 15 seconds of the statement, the question 30 seconds later), not
     // measures: a reconnection that waits the connection's whole time-out
     // for a server that does not answer misses the first.

@@ -628,7 +628,7 @@ TEST_P(Entrada, ArchivoAlDiaSinUnaColumnaSeRechazaAlIniciar)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
-// A second login of the server, with the grants the README lists for the
+// A second login of the server, with the grants the administrator's guide lists for the
 // main database: it starts, and is told once, in the operator's words, which
 // rights on the statistics database (made by the first login) it lacks;
 // with those granted too it starts without a word.

@@ -296,7 +296,7 @@ TEST_P(BaseEstadisticasTest, LoginPropioSinClaveElegidaNoSeCrea)
 // A second login of the server, on a statistics database another login
 // made: without its rights on the configuration table it is told which in
 // the operator's words, once, and the run goes on with the default
-// time-out; with the grants the README lists it works as the first.
+// time-out; with the grants the administrator's guide lists it works as the first.
 TEST_P(BaseEstadisticasTest, SegundoUsuarioSinPermisosSobreLaBaseDeOtro)
 {
     if (GetParam() != "postgres")

@@ -288,6 +288,11 @@ TEST(RecepcionDemo, RechazaArgumentosYNombresInvalidos) {
           QStringLiteral("--usuario"), QStringLiteral("operador")}, 2},
         {{QStringLiteral("--estacion"), QStringLiteral("d"), QStringLiteral("--caja"), QStringLiteral("3"),
           QStringLiteral("--usuario"), QStringLiteral("operador")}, 2},
+        // A setting is CLAVE=VALOR, a key of letters, digits and underscores, into a database.
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--configurar"), QStringLiteral("=1")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--configurar"), QStringLiteral("TPV_CUENTADIF")}, 2},
+        {{QStringLiteral("--sqlite"), QStringLiteral("a.db"), QStringLiteral("--configurar"), QStringLiteral("A' OR 1=1")}, 2},
+        {{QStringLiteral("--estacion"), QStringLiteral("d"), QStringLiteral("--configurar"), QStringLiteral("A=1")}, 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
@@ -494,6 +499,74 @@ TEST_P(CajaDeUsuario, LaSegundaEstacionTrabajaSuCaja) {
         EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM V_TA_CAJAS")), 3);
     }
 }
+
+class ConfiguracionDelHotel : public ::testing::TestWithParam<std::string> {};
+
+// The hotel's settings through the tool, on a database file as on a server:
+// a key the demo has is changed, a missing one is added, a value with an
+// apostrophe is stored as typed, and the tool says what each key was. A
+// path or name that reaches no database is refused for a setting and for a
+// register alike, and no demo is made there.
+TEST_P(ConfiguracionDelHotel, FijaLasClavesDeUnaBaseExistente) {
+    if (GetParam() == "postgres" && qEnvironmentVariable("RECEPCION_TEST_PG").isEmpty())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QStringLiteral("recepcion_demo_cfg_%1").arg(QCoreApplication::applicationPid());
+    const QString archivo = dir.filePath(QStringLiteral("demo.db"));
+    const BaseDelMotor b = BaseDe(GetParam(), archivo, base);
+    struct Borra {
+        QString base;
+        ~Borra() {
+            if (!base.isEmpty()) BorraBasePg(base);
+        }
+    } borra{GetParam() == "postgres" ? base : QString()};
+
+    // Nothing there yet: refused, and nothing made.
+    const BaseDelMotor falta = BaseDe(GetParam(), dir.filePath(QStringLiteral("dmeo.db")), base + QStringLiteral("_x"));
+    for (const QStringList& pedido : {QStringList{QStringLiteral("--configurar"), QStringLiteral("TPV_CUENTADIF=1")},
+                                      QStringList{QStringLiteral("--caja"), QStringLiteral("3"), QStringLiteral("--usuario"),
+                                                  QStringLiteral("operador")}}) {
+        SCOPED_TRACE(pedido.join(QLatin1Char(' ')).toStdString());
+        const Salida s = Correr(falta.args + pedido);
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.error.contains(QStringLiteral("does not exist"))) << s.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("dmeo.db"))));
+        EXPECT_EQ(Contar(falta.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION")), -1);
+    }
+
+    Salida s = Correr(b.args + QStringList{QStringLiteral("--rebuild")});
+    ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
+    const auto valor = [&](const char* clave) {
+        adodb::Connection cn;
+        if (!cn.Open(b.texto).ok()) return QStringLiteral("<no abre>");
+        adodb::Recordset rs;
+        if (!rs.Open(QStringLiteral("SELECT Valor FROM TA_CONFIGURACION WHERE Clave = '%1'").arg(QLatin1String(clave)), &cn).ok())
+            return QStringLiteral("<error>");
+        return rs.EOF() ? QStringLiteral("<sin filas>") : rs.Value(0L).toString();
+    };
+    QProcess p;
+    p.start(QStringLiteral(RECEPCION_DEMO_TOOL),
+            b.args + QStringList{QStringLiteral("--configurar"), QStringLiteral("tpv_cuentadif=431010001"),
+                                 QStringLiteral("--configurar"), QStringLiteral("CLAVE_DE_PRUEBA=D'Angelo")});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QString dicho = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(dicho.contains(QStringLiteral("tpv_cuentadif = \"431010001\" (was \""))) << dicho.toStdString();
+    EXPECT_TRUE(dicho.contains(QStringLiteral("CLAVE_DE_PRUEBA = \"D'Angelo\" (was missing)"))) << dicho.toStdString();
+    EXPECT_EQ(valor("TPV_CUENTADIF"), QStringLiteral("431010001"));
+    EXPECT_EQ(valor("CLAVE_DE_PRUEBA"), QStringLiteral("D'Angelo"));
+    EXPECT_EQ(Contar(b.texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'TPV_CUENTADIF'")), 1);
+
+    // A value over the column's width is refused and the key keeps its value.
+    s = Correr(b.args + QStringList{QStringLiteral("--configurar"), QStringLiteral("TPV_CUENTADIF=") + QString(300, u'9')});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.error.contains(QStringLiteral("TPV_CUENTADIF"))) << s.error.toStdString();
+    EXPECT_EQ(valor("TPV_CUENTADIF"), QStringLiteral("431010001"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, ConfiguracionDelHotel, ::testing::ValuesIn(testsupport::Engines()),
+                         [](const auto& i) { return i.param; });
 
 INSTANTIATE_TEST_SUITE_P(Motores, CajaDeUsuario, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });

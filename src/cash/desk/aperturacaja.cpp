@@ -381,7 +381,13 @@ bool AperturaCaja::Reanuda(const QString& heredada)
 
 bool AperturaCaja::DatosObligatorios()
 {
-    const QString lineaUtilidades = QStringLiteral("Desde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos");
+    // Where an administrator sets a key of the cash desk: the settings tool
+    // of this installation, on a database file as on a server.
+    const auto dondeSeFija = [](const char* clave) {
+        return QStringLiteral("Un administrador la fija con recepcion-demo --configurar %1=... "
+                              "(clave %1 de TA_CONFIGURACION)")
+            .arg(QLatin1String(clave));
+    };
 
     // 1. Destination register of the transfers: never the register of the run.
     // The default goes only into a key stored empty: a missing key reads as
@@ -392,7 +398,7 @@ bool AperturaCaja::DatosObligatorios()
     if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().compare(datos_.IdCaja.trimmed(), Qt::CaseInsensitive) == 0) {
         ui::MsgBox(QStringLiteral("Debe configurar el codigo de caja Destino de las transferencias, esta debe ser distinta "
                                   "a la caja actual (")
-                       + datos_.IdCaja + QStringLiteral(")") + kLinea + lineaUtilidades + kLinea
+                       + datos_.IdCaja + QStringLiteral(")") + kLinea + dondeSeFija("TPV_CAJADESTINO") + kLinea
                        + QStringLiteral("-No podra continuar hasta configurar la caja"),
                    ui::vbQuestion + ui::vbOKOnly, QStringLiteral("Aviso al operador!"));
         return false;
@@ -402,7 +408,7 @@ bool AperturaCaja::DatosObligatorios()
     if (Cfg(QStringLiteral("TPV_CUENTADIF")).trimmed().isEmpty()) {
         const QString aviso
             = QStringLiteral("Debe configurar una cuenta contable con el codigo para diferencias de Balanceo ") + kLinea
-            + lineaUtilidades;
+            + dondeSeFija("TPV_CUENTADIF");
         ui::MsgBox(aviso, ui::vbQuestion + ui::vbOKOnly, QStringLiteral("Aviso al operador!"));
         GrabaCfg(QStringLiteral("TPV_CUENTADIF"), Cfg(QStringLiteral("CompraCuentaRedondeo")).trimmed());
         if (Cfg(QStringLiteral("TPV_CUENTADIF")).trimmed().isEmpty()) {

@@ -48,7 +48,8 @@ TEST_P(DatosObligatorios, CajaDestinoIgualALaDeLaCorridaTerminaElPrograma)
     // Stored empty: the default "1" is written, and it is the register of the run.
     Cfg("TPV_CAJADESTINO", "");
     op.Responde(vbOK, "Debe configurar el codigo de caja Destino de las transferencias, esta debe ser distinta a la "
-                      "caja actual (1)\nDesde Utilidades, Configuracion del Sistema, Solapa Caja y Bancos\n-No podra "
+                      "caja actual (1)\nUn administrador la fija con recepcion-demo --configurar TPV_CAJADESTINO=... "
+                      "(clave TPV_CAJADESTINO de TA_CONFIGURACION)\n-No podra "
                       "continuar hasta configurar la caja");
     EXPECT_FALSE(AperturaCaja().DatosObligatorios());
     EXPECT_EQ(op.Preguntas()[0].titulo, "Aviso al operador!");
@@ -70,8 +71,9 @@ TEST_P(DatosObligatorios, CajaDestinoIgualALaDeLaCorridaTerminaElPrograma)
 
 TEST_P(DatosObligatorios, CuentaDeDiferencias)
 {
-    const QString aviso = "Debe configurar una cuenta contable con el codigo para diferencias de Balanceo \nDesde "
-                          "Utilidades, Configuracion del Sistema, Solapa Caja y Bancos";
+    const QString aviso = "Debe configurar una cuenta contable con el codigo para diferencias de Balanceo \nUn "
+                          "administrador la fija con recepcion-demo --configurar TPV_CUENTADIF=... (clave "
+                          "TPV_CUENTADIF de TA_CONFIGURACION)";
     // Empty, and nothing to take it from: the notice, then the end.
     Cfg("TPV_CUENTADIF", "");
     SinCfg("CompraCuentaRedondeo");
