@@ -17,12 +17,14 @@ namespace {
 constexpr long kEsperaConexionSegundos = 2;
 // After a reconnection that held the screen (a server of the list that did
 // not answer at all) and failed, or a lock not taken again, beats are
-// skipped: one more each time, up to one try every 15 seconds, so that a
-// server that does not answer does not hold the screen every few seconds,
-// and a standby promoted meanwhile is still found within seconds. One
-// refused at once (the server down on a machine that runs, a standby not
-// yet promoted) holds nothing, and is tried again at the next beat.
-constexpr int kMaxSaltos = 15 / kSegundosLatido;
+// skipped: one more each time, up to one try every kSegundosEntreIntentos
+// (the try's beat and the beats skipped after it), so that a server that
+// does not answer does not hold the screen every few seconds, and a standby
+// promoted meanwhile is still found within seconds. One refused at once
+// (the server down on a machine that runs, a standby not yet promoted)
+// holds nothing, and is tried again at the next beat.
+constexpr int kSegundosEntreIntentos = 15;
+constexpr int kMaxSaltos = kSegundosEntreIntentos / kSegundosLatido - 1;
 constexpr std::chrono::milliseconds kIntentoQueRetiene{1000};
 
 }  // namespace

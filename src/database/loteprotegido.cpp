@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <algorithm>
+
 namespace database {
 
 namespace {
@@ -88,6 +90,14 @@ bool ServidorAusente(const DB_Dll& db)
 
 }  // namespace
 
+namespace {
+
+// How long each attempt after the first waits for the server to take the
+// connection (the least the client library allows).
+constexpr long kSegundosPorReintento = 2;
+
+}  // namespace
+
 bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
 {
     // Each attempt waits for the server's answer only as long as a server
@@ -109,6 +119,10 @@ bool ReconectaEsperandoAlServidor(DB_Dll& db, int esperaMs)
         return false;
     auto cartel = platform::ui::operador().MuestraCartel(
         QStringLiteral("El servidor de la base de datos no responde: esperando que vuelva..."), true);
+    // While this sign shows, each attempt waits less than a wait's own sign
+    // takes to come (kMsCartelEspera), so that what the operator clicks on
+    // it (its cancel) is taken between attempts, not dropped by that sign.
+    db.gCnn.ConnectionTimeout = std::min(db.gCnn.ConnectionTimeout, kSegundosPorReintento);
     QElapsedTimer reloj;
     reloj.start();
     while (!cartel->Cancelado() && reloj.elapsed() < esperaMs) {

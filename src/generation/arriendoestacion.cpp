@@ -107,7 +107,7 @@ QDateTime HoraUtc(const QVariant& v)
 {
     QDateTime t = v.toDateTime();
     if (!t.isValid())
-        t = QDateTime::fromString(v.toString().left(19), Qt::ISODate);
+        t = QDateTime::fromString(v.toString().left(23), Qt::ISODate);
     return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
@@ -117,6 +117,20 @@ QString LiteralExacto(const QDateTime& t)
     QString r = adodb::IsoDateLiteral(t);
     r.insert(r.size() - 1, QStringLiteral(".%1").arg(t.time().msec(), 3, 10, QLatin1Char('0')));
     return r;
+}
+
+// The server's clock now, in universal time, to below the second: the
+// renewal's limit is a second, and a clock read in whole seconds would move
+// it by up to half of one either way.
+QDateTime HoraExactaDelServidor(adodb::Connection& cn)
+{
+    cn.errors().Clear();
+    QDateTime ahora;
+    adodb::Recordset rs;
+    if (rs.Open(QStringLiteral("SELECT SYSUTCDATETIME()"), &cn).ok() && cn.errors().Count() == 0 && !rs.EOF())
+        ahora = HoraUtc(rs.Value(0L));
+    cn.errors().Clear();
+    return ahora;
 }
 
 bool Ejecuta(adodb::Connection& cn, const QString& sql, long* filas = nullptr)
@@ -139,7 +153,7 @@ bool Escribe(adodb::Connection& cn, const adodb::Apertura& apertura, const QStri
         cn.CommandTimeout = kEsperaSentenciaSegundos;
     }
     const auto antes = Reloj::now();
-    const QDateTime hora = database::HoraUtcDelServidor(cn);
+    const QDateTime hora = HoraExactaDelServidor(cn);
     const auto enviada = Reloj::now();
     bool ok = hora.isValid() && enviada - antes <= kPlazoRenovacion;
     if (ok) {
@@ -151,7 +165,7 @@ bool Escribe(adodb::Connection& cn, const adodb::Apertura& apertura, const QStri
         const QString plazo = LiteralExacto(envio.addMSecs(kPlazoRenovacion.count()));
         const QString sello = QStringLiteral("CASE WHEN GETUTCDATE() < ") + tope + QStringLiteral(" THEN GETUTCDATE() ELSE ")
             + tope + QStringLiteral(" END");
-        const QString aTiempo = QStringLiteral("GETUTCDATE() < ") + plazo;
+        const QString aTiempo = QStringLiteral("SYSUTCDATETIME() < ") + plazo;
         const QString literal = database::Literal(estacion);
         long filas = 0;
         ok = Ejecuta(cn,

@@ -1,6 +1,7 @@
 #include "startup/estadisticas.h"
 
 #include "database/db_dll.h"
+#include "platform/sql/capacidades.h"
 #include "platform/sql/servername.h"
 #include "database/stuff3.h"
 #include "schema/esquema.h"
@@ -257,7 +258,10 @@ bool AbreBaseEstadisticas()
         CreaUsuarioBaseDeDatos(ajustes.BaseDeDatos, ajustes.Usuario, ajustes.Password, &principal);
 
     est.gProveedor = principal.pSQLOLEDB();
-    est.gServidor = principal.gServidor;
+    // On the server the main connection is on: of a list of servers, the one
+    // it reached, so that one that does not answer is not waited for again.
+    const QString alcanzado = adodb::ServidorAlcanzado(principal.gCnn);
+    est.gServidor = alcanzado.isEmpty() ? principal.gServidor : alcanzado;
     est.gDBName = NombreBaseEstadisticas(principal, ajustes.BaseDeDatos);
     est.gUsuario = ajustes.LoginPropio ? ajustes.Usuario : principal.gUsuario;
     est.gUserPassWord = ajustes.LoginPropio ? ajustes.Password : principal.gUserPassWord;

@@ -526,13 +526,16 @@ TEST_P(BaseDeDatos, UnaRedQueCallaSeVeAntesDelTiempoDeEspera)
     EXPECT_LT(reloj.alCartel, 20000);
     EXPECT_LT(reloj.alPreguntar - reloj.alCartel, 40000);
     EXPECT_EQ(rs.State(), adodb::adStateClosed);
-    // First the statement's own wait, then the wait for the server.
+    // First the statement's own wait (and the first attempt to connect
+    // again, whose wait shows the same sign past its moment), then the wait
+    // for the server, whose attempts show nothing more.
     ASSERT_GE(op.TextosCartel().size(), 2);
     EXPECT_TRUE(op.TextosCartel().value(0).startsWith("Esperando la respuesta del servidor"))
         << op.TextosCartel().value(0).toStdString();
     EXPECT_GE(reloj.alEsperar, 0);
     EXPECT_LT(reloj.alEsperar, reloj.alCartel);
-    EXPECT_TRUE(op.TextosCartel().value(1).contains("esperando que vuelva")) << op.TextosCartel().value(1).toStdString();
+    EXPECT_TRUE(op.TextosCartel().last().contains("esperando que vuelva")) << op.TextosCartel().join('|').toStdString();
+    EXPECT_EQ(op.TextosCartel().filter("esperando que vuelva").size(), 1);
     ASSERT_EQ(op.Preguntas().size(), 1);
     EXPECT_EQ(op.Preguntas()[0].titulo, QString("AVISO AL OPERADOR"));
     EXPECT_TRUE(fin);

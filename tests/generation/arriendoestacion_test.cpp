@@ -112,7 +112,8 @@ TEST_P(ArriendoEstacion, SeRenuevaUnaVezPorPeriodo)
 
 // A renewal is handed to the lease's own thread: the caller goes on at
 // once. One that reaches the server late (held on its way, and delivered
-// after the station may have stopped) renews nothing; one that reaches it
+// after the station may have stopped) renews nothing, however little past
+// its second it gets there; one that reaches it
 // in time renews the lease, with the server's time. The server's clock is
 // read just before each renewal, so the lease never lapses later than
 // kSegundosArriendo after the last renewal its station sent.
@@ -131,7 +132,7 @@ TEST_P(ArriendoEstacion, UnaRenovacionQueLlegaTardeNoRenuevaNada)
     const struct {
         std::chrono::milliseconds retraso;
         const char* queda;
-    } casos[] = {{2500ms, "marcada"}, {200ms, "renovada"}, {0ms, "renovada"}};
+    } casos[] = {{2500ms, "marcada"}, {1300ms, "marcada"}, {200ms, "renovada"}, {0ms, "renovada"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.retraso.count());
         Marca();

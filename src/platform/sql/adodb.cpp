@@ -446,6 +446,9 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     backend = MakeBackend(serverName, fileText ? QString() : provider, &err);
     if (!backend)
         return fail(err);
+    // An open waits for its server as a statement does, and shows it so.
+    backend->setWaitNotice(avisoEspera);
+    backend->setWaitTick(ticEspera);
     if (!backend->open(request, &err)) {
         // A connection lost before stays lost while it cannot be opened,
         // and so does one closed to be opened again.
@@ -461,8 +464,6 @@ Status ConnectionImpl::open(const QString& text, const QString& user, const QStr
     openPassword = password;
     sessionName = backend->sessionName();
     engine = serverName.engine;
-    backend->setWaitNotice(avisoEspera);
-    backend->setWaitTick(ticEspera);
     appliedTimeout = -1;  // set before the first statement
     translator = backend->makeTranslator();
     for (auto& [key, held] : sessionLocks)
@@ -1011,6 +1012,12 @@ BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QS
     if (!c || !c->isOpen || !c->backend)
         return {};
     return {c->backend->sharedLockStatement(clave, true), c->backend->sharedLockStatement(clave, false)};
+}
+
+QString ServidorAlcanzado(const Connection& cn)
+{
+    const ConnectionImpl* c = cn.impl();
+    return c && c->isOpen && !c->lost && c->backend ? c->backend->reachedServer() : QString();
 }
 
 QString SesionPerdida(const Connection& cn)

@@ -218,6 +218,10 @@ public:
     // standby, a database restored elsewhere). Empty where the engine
     // cannot tell.
     virtual QString serverLine() const { return {}; }
+    // The one server of the setting's list this session reached, as a
+    // server name of its own ("pg:HOST:PORT"); empty where the engine's
+    // setting names no list, or names the server itself.
+    virtual QString reachedServer() const { return {}; }
     // Whether the open session, idle (outside any transaction, no statement
     // running), is found gone without sending anything: what the server
     // sent meanwhile (its word that it ends the session, the connection's

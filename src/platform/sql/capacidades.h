@@ -45,6 +45,14 @@ struct BloqueoCompartible {
 };
 BloqueoCompartible SentenciasDeBloqueoCompartible(const Connection& cn, const QString& clave);
 
+// The one server of the connection's setting its session reached, as a
+// setting that names it alone ("pg:HOST:PORT"): a connection opened for
+// work on the same server (the statistics database, beside the main one)
+// goes straight there, not down the list again, past a server that does not
+// answer. Empty where the setting names no list of servers (a file, SQL
+// Server) or the connection is not open.
+QString ServidorAlcanzado(const Connection& cn);
+
 // The server's own name for the last session the connection lost (noted
 // when a statement found it lost), whatever it opened since; empty when
 // none was lost or the engine names none.

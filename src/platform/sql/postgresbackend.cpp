@@ -41,6 +41,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <optional>
 #include <thread>
@@ -80,16 +81,6 @@ QString ScramVerifier(const QString& password)
              QString::fromLatin1(serverKey.toBase64()));
 }
 
-// Whether the query with one bound value gives a row.
-bool HasRow(QSqlDatabase& db, const QString& query, const QString& value, bool& failed)
-{
-    QSqlQuery q(db);
-    q.prepare(query);
-    q.addBindValue(value);
-    failed = !q.exec();
-    return !failed && q.next();
-}
-
 // The client library's keywords and values that reach the servers `server`
 // names: every host with its own port, tried in order, and only a server
 // that takes writes (a standby still in recovery is passed over, and a
@@ -118,38 +109,6 @@ QString OpcionesDestino(const ServerName& server)
         r += QString::fromLatin1(clave) + QStringLiteral("='") + v + QStringLiteral("';");
     }
     return r;
-}
-
-// Runs `work` on a short-lived connection of its own to the PostgreSQL
-// server of this connection, with its login: CREATE DATABASE cannot run
-// inside the statement savepoints of the session, and a new database is
-// best made from outside it.
-bool OnServer(const ServerName& server, const QString& database, const QString& user, const QString& password,
-                const std::function<bool(QSqlDatabase&)>& work)
-{
-    const QString name = NextConnectionName("adodb-admin");
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setConnectOptions(OpcionesDestino(server));
-        db.setUserName(user);
-        db.setPassword(password);
-        // the connection's database, else the server's maintenance database
-        for (const QString& base : {database, QStringLiteral("postgres")}) {
-            db.setDatabaseName(base);
-            if (db.open()) {
-                // Literals in their standard form, whatever the server's default.
-                QSqlQuery standard(db);
-                ok = standard.exec(QStringLiteral("SET standard_conforming_strings = on"))
-                    && standard.exec(QStringLiteral("SHOW standard_conforming_strings")) && standard.next()
-                    && standard.value(0).toString() == QLatin1String("on") && work(db);
-                db.close();
-                break;
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 // How long the server lets a session of the program stay idle inside a
@@ -379,6 +338,10 @@ public:
                               "desde FROM tsql_lineas WHERE linea = tsql_linea()), now())))");
     }
     QString serverLine() const override { return linea_; }
+    QString reachedServer() const override
+    {
+        return alcanzado_.servidores.size() == 1 ? QStringLiteral("pg:") + alcanzado_.Servidores() : QString();
+    }
     bool takeSessionLock(const QString& key) override
     {
         return preguntaSesion(QStringLiteral("SELECT pg_try_advisory_lock(%1, %2)"), key) == QLatin1String("true");
@@ -477,10 +440,66 @@ protected:
 
 private:
     bool setup(Error* err);
+    // How long each server of the list has to take a connection and answer
+    // it (seconds): `pedida`, at most kSegundosRespuestaServidor.
+    static long EsperaDeConexion(long pedida)
+    {
+        return pedida > 0 && pedida < kSegundosRespuestaServidor ? pedida : kSegundosRespuestaServidor;
+    }
+    // `llamada`, a call that waits for the server inside the client library
+    // (an attempt to connect), run on a thread of its own while the calling
+    // thread waits for it as for a statement's answer: the wait's tick given
+    // on the calling thread as its moments come. Its caller holds the wait
+    // (ArmedWait) that gives the notice.
+    template <class F>
+    auto MientrasEspera(F llamada) -> decltype(llamada())
+    {
+        auto hecha = std::async(std::launch::async, std::move(llamada));
+        for (;;) {
+            const int resta = deadline_.untilTick();
+            if (resta < 0) {
+                hecha.wait();
+                break;
+            }
+            if (hecha.wait_for(std::chrono::milliseconds(resta)) == std::future_status::ready)
+                break;
+            deadline_.tic();
+        }
+        return hecha.get();
+    }
+    // A statement of the session's opening, sent as every statement is (its
+    // wait shown as theirs): the server has kSegundosRespuestaServidor to
+    // answer it, as it had to take the connection.
+    bool deApertura(const QString& texto, RowSet* rows, Error* err)
+    {
+        const ArmedWait espera(deadline_, turno_, socket_, kSegundosRespuestaServidor);
+        if (!espera)
+            return ocupada(err);
+        return sentencia(texto, rows, err);
+    }
+    // A short-lived connection of its own to the server this session
+    // reached, with its login, for what cannot run inside the session's
+    // statement savepoints (CREATE DATABASE) and is best done from outside
+    // it: `trabajo` runs on it. The server has kSegundosRespuestaServidor to
+    // take the connection and answer it, as the session's had, and every answer is
+    // waited for as a statement's, with its notice and its tick; an answer
+    // that does not come within its limit ends the connection.
+    class Administrativa;
+    bool enServidor(const std::function<bool(Administrativa&)>& trabajo);
+    // The next whole answer of what `cn` was sent, waited for with the
+    // wait's tick until `limite`; nullptr with the connection's end, or once
+    // `limite` passed (`vencido`).
+    PGresult* respuestaHasta(PGconn* cn, std::chrono::steady_clock::time_point limite, bool& vencido);
+    // The failure is the server's silence: the connection ended by a wait's
+    // limit, or by the server.
+    static bool SinRespuesta(const Error& e) { return e.NativeError == nativeLostConnection; }
     bool preparaCapa(Error* err);
     void anotaLinea();
     // The line of the server's history the session reached (serverLine).
     QString linea_;
+    // The server of the list the session reached (reachedServer), or the
+    // list when the client library did not say.
+    ServerName alcanzado_;
     // The transaction's start, not sent yet, sent alone (with the
     // savepoint its statements run under) before a statement that cannot
     // carry it, under the turn that statement already holds: no other
@@ -649,18 +668,36 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     // The server ends this program's sessions left idle inside a
     // transaction, so that a station gone mid-transaction frees its locks,
     // and watches the client the same way.
+    // Each server of the list has kSegundosRespuestaServidor (or the
+    // shorter time the caller gives) to take the connection and answer it:
+    // one that is silent, or takes it and never answers, is passed over for
+    // the next one then.
     db.setConnectOptions(
         OpcionesDestino(request.server)
         + QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;"
                        "tcp_user_timeout=20000;options='-c idle_in_transaction_session_timeout=%2 "
                        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=3 -c tcp_keepalives_count=3 "
                        "-c tcp_user_timeout=20000'")
-            .arg(request.connectionTimeout > 0 ? request.connectionTimeout : 15)
+            .arg(EsperaDeConexion(request.connectionTimeout))
             .arg(kIdleInTransactionMs));
     commandTimeout_ = request.commandTimeout;
     socket_ = -1;
     olvidaPreparadas();
-    if (!db.open()) {
+    // The client library waits for the servers inside its call: the call
+    // runs on a thread of its own while this one waits for it as for a
+    // statement's answer, with its notice and its tick (the wait sign on
+    // the window's thread). The session's turn is held meanwhile, so that
+    // nothing run from the tick reaches it.
+    bool abierta = false;
+    {
+        const ArmedWait espera(deadline_, turno_);
+        if (!espera) {
+            closeDatabase();
+            return ocupada(err);
+        }
+        abierta = MientrasEspera([&db] { return db.open(); });
+    }
+    if (!abierta) {
         const QSqlError e = db.lastError();
         closeDatabase();
         // The client library gives no code for a refused connection: its
@@ -699,6 +736,7 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
         if (ok && PQhost(cn))
             alcanzado.servidores = {ServerName::Servidor{QString::fromUtf8(PQhost(cn)), puerto}};
     }
+    alcanzado_ = alcanzado;
     deadline_.setProbe(std::chrono::milliseconds(kProbeMs),
                        [destino = Destino(alcanzado), base = request.database.toUtf8(), usuario = request.user.toUtf8()] {
                            const QByteArray espera = QByteArray::number(kProbeAnswerSeconds);
@@ -713,6 +751,14 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
                            return PQpingParams(claves.data(), valores.data(), 0) != PQPING_NO_RESPONSE;
                        });
     if (!setup(err)) {
+        // A server that took the connection and stopped answering it is a
+        // server that does not answer, as one that never took it.
+        if (SinRespuesta(*err))
+            *err = errors::Make(adErrUnspecified, nativeServerNotFound, QStringLiteral("08001"),
+                                QStringLiteral("The server \"%1\" does not answer: no answer to the session's "
+                                               "opening within %2 seconds.")
+                                    .arg(servidores)
+                                    .arg(kSegundosRespuestaServidor));
         closeDatabase();
         socket_ = -1;
         return false;
@@ -722,33 +768,41 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
 
 bool PostgresBackend::setup(Error* err)
 {
-    const ArmedWait wait = waits();
-    if (!wait)
-        return ocupada(err);
-    QSqlQuery q(db_);
     const QByteArray zone = QTimeZone::systemTimeZoneId();
+    Error ignorado;
     if (!zone.isEmpty() && !zone.contains('\''))
-        q.exec(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone)));
-    q.exec(QStringLiteral("SET client_min_messages = warning"));
+        deApertura(QStringLiteral("SET TIME ZONE '%1'").arg(QString::fromLatin1(zone)), nullptr, &ignorado);
+    deApertura(QStringLiteral("SET client_min_messages = warning"), nullptr, &ignorado);
     // Literals double their apostrophes and nothing else: that is safe only
     // while backslashes in literals are plain characters, whatever the
     // database or the role was set to.
     // The same answer names the session (see sessionName).
     sessionName_.clear();
-    if (!q.exec(QStringLiteral("SET standard_conforming_strings = on"))
-        || !q.exec(QStringLiteral("SELECT current_setting('standard_conforming_strings'), pg_backend_pid(), "
-                                  "(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM "
-                                  "pg_stat_activity WHERE pid = pg_backend_pid())"))
-        || !q.next() || q.value(0).toString() != QLatin1String("on")) {
-        *err = errors::Make(adErrUnspecified, 0, QStringLiteral("08004"),
-                         QStringLiteral("The server does not take literals in their standard form "
-                                        "(standard_conforming_strings cannot be set on)."));
+    RowSet filas;
+    Error fallo;
+    if (!deApertura(QStringLiteral("SET standard_conforming_strings = on"), nullptr, &fallo)
+        || !deApertura(QStringLiteral("SELECT current_setting('standard_conforming_strings'), pg_backend_pid(), "
+                                      "(SELECT (extract(epoch FROM backend_start) * 1000000)::bigint FROM "
+                                      "pg_stat_activity WHERE pid = pg_backend_pid())"),
+                       &filas, &fallo)
+        || filas.rows.empty() || filas.rows.front().size() < 3
+        || filas.rows.front()[0].toString() != QLatin1String("on")) {
+        *err = SinRespuesta(fallo)
+            ? fallo
+            : errors::Make(adErrUnspecified, 0, QStringLiteral("08004"),
+                           QStringLiteral("The server does not take literals in their standard form "
+                                          "(standard_conforming_strings cannot be set on)."));
         return false;
     }
-    if (!q.value(2).isNull())
-        sessionName_ = QStringLiteral("%1:%2").arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong());
-    if (!(q.exec(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v6'")) && q.next())
-        && !preparaCapa(err))
+    const std::vector<QVariant>& sesion = filas.rows.front();
+    if (!sesion[2].isNull())
+        sessionName_ = QStringLiteral("%1:%2").arg(sesion[1].toLongLong()).arg(sesion[2].toLongLong());
+    RowSet capa;
+    if (!deApertura(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname = 'tsql_layer_v6'"), &capa, &fallo)) {
+        *err = fallo;
+        return false;
+    }
+    if (capa.rows.empty() && !preparaCapa(err))
         return false;
     anotaLinea();
     return true;
@@ -761,17 +815,19 @@ bool PostgresBackend::setup(Error* err)
 // open.
 void PostgresBackend::anotaLinea()
 {
-    QSqlQuery q(db_);
     linea_.clear();
-    q.exec(QStringLiteral("INSERT INTO tsql_lineas (linea, desde) SELECT tsql_linea(), now() WHERE NOT EXISTS "
-                          "(SELECT 1 FROM tsql_lineas WHERE linea = tsql_linea()) ON CONFLICT DO NOTHING"));
-    if (q.exec(QStringLiteral("SELECT tsql_linea()")) && q.next())
-        linea_ = q.value(0).toString();
+    Error ignorado;
+    deApertura(QStringLiteral("INSERT INTO tsql_lineas (linea, desde) SELECT tsql_linea(), now() WHERE NOT EXISTS "
+                              "(SELECT 1 FROM tsql_lineas WHERE linea = tsql_linea()) ON CONFLICT DO NOTHING"),
+               nullptr, &ignorado);
+    RowSet filas;
+    if (deApertura(QStringLiteral("SELECT tsql_linea()"), &filas, &ignorado) && !filas.rows.empty()
+        && !filas.rows.front().empty())
+        linea_ = filas.rows.front().front().toString();
 }
 
 bool PostgresBackend::preparaCapa(Error* err)
 {
-    QSqlQuery q(db_);
     static const char* const setup[] = {
         "CREATE COLLATION IF NOT EXISTS tsql_ci (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
         "CREATE COLLATION IF NOT EXISTS tsql_ci_ai (provider = icu, locale = 'und-u-ks-level1', deterministic = false)",
@@ -866,17 +922,23 @@ bool PostgresBackend::preparaCapa(Error* err)
         "CREATE OR REPLACE FUNCTION tsql_layer_v5() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
         "CREATE OR REPLACE FUNCTION tsql_layer_v6() RETURNS integer LANGUAGE sql AS 'SELECT 1'",
     };
-    q.exec(QStringLiteral("BEGIN"));
+    Error fallo;
+    bool ok = deApertura(QStringLiteral("BEGIN"), nullptr, &fallo);
     for (const char* s : setup) {
-        if (!q.exec(QString::fromUtf8(s))) {
-            const QSqlError e = q.lastError();
-            QSqlQuery(db_).exec(QStringLiteral("ROLLBACK"));
-            *err = errors::Make(adErrUnspecified, 0, e.nativeErrorCode(),
-                             QStringLiteral("Cannot prepare the database for the program's SQL: %1").arg(e.text()));
-            return false;
-        }
+        if (!ok)
+            break;
+        ok = deApertura(QString::fromUtf8(s), nullptr, &fallo);
     }
-    q.exec(QStringLiteral("COMMIT"));
+    ok = ok && deApertura(QStringLiteral("COMMIT"), nullptr, &fallo);
+    if (!ok) {
+        Error vuelta;
+        deApertura(QStringLiteral("ROLLBACK"), nullptr, &vuelta);
+        *err = SinRespuesta(fallo)
+            ? fallo
+            : errors::Make(adErrUnspecified, 0, fallo.SQLState,
+                           QStringLiteral("Cannot prepare the database for the program's SQL: %1").arg(fallo.Description));
+        return false;
+    }
     return true;
 }
 
@@ -2607,14 +2669,159 @@ QString quotedName(const QString& n)
     return u'"' + QString(n).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
+// The administrative connection's statements: one with one bound value,
+// or a text, each answered within its limit.
+class PostgresBackend::Administrativa {
+public:
+    Administrativa(PostgresBackend& b, PGconn* cn) : b_(b), cn_(cn) {}
+    // Whether `consulta`, with `valor` bound to $1, gives a row; `fallo`
+    // when it could not be asked.
+    bool fila(const char* consulta, const QString& valor, bool& fallo)
+    {
+        const QByteArray v = valor.toUtf8();
+        const char* valores[] = {v.constData()};
+        fallo = !PQsendQueryParams(cn_, consulta, 1, nullptr, valores, nullptr, nullptr, 0);
+        bool hay = false;
+        fallo = !responde(kSegundosRespuestaServidor, [&hay](const PGresult* r) {
+                    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                        return false;
+                    hay = hay || PQntuples(r) > 0;
+                    return true;
+                })
+            || fallo;
+        return !fallo && hay;
+    }
+    // Runs `texto`; `segundos`: how long its answer may take.
+    bool ejecuta(const QString& texto, long segundos = kSegundosRespuestaServidor)
+    {
+        if (!PQsendQuery(cn_, texto.toUtf8().constData()))
+            return false;
+        return responde(segundos, [](const PGresult* r) { return !EsError(PQresultStatus(r)); });
+    }
+    // The value of the first column of the first row of `texto`.
+    QByteArray valor(const QString& texto)
+    {
+        QByteArray v;
+        if (!PQsendQuery(cn_, texto.toUtf8().constData())
+            || !responde(kSegundosRespuestaServidor, [&v](const PGresult* r) {
+                   if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                       return false;
+                   if (PQntuples(r) > 0 && PQnfields(r) > 0)
+                       v = QByteArray(PQgetvalue(r, 0, 0));
+                   return true;
+               }))
+            return {};
+        return v;
+    }
+    // How long an administrative statement that writes may take: the
+    // session's command time-out and its grace, or for ever without one.
+    long segundosDeOrden() const { return b_.commandTimeout_ > 0 ? b_.commandTimeout_ + kGraceSeconds : 0; }
+
+private:
+    // Reads every answer of what was sent; true when `cada` took each.
+    bool responde(long segundos, const std::function<bool(const PGresult*)>& cada)
+    {
+        const auto limite = segundos > 0 ? std::chrono::steady_clock::now() + std::chrono::seconds(segundos)
+                                         : std::chrono::steady_clock::time_point::max();
+        bool ok = true, alguna = false, vencido = false;
+        while (PGresult* r = b_.respuestaHasta(cn_, limite, vencido)) {
+            alguna = true;
+            ok = cada(r) && ok;
+            PQclear(r);
+        }
+        return ok && alguna && !vencido && PQstatus(cn_) == CONNECTION_OK;
+    }
+
+    PostgresBackend& b_;
+    PGconn* cn_;
+};
+
+PGresult* PostgresBackend::respuestaHasta(PGconn* cn, std::chrono::steady_clock::time_point limite, bool& vencido)
+{
+    while (PQisBusy(cn)) {
+        const auto ahora = std::chrono::steady_clock::now();
+        if (ahora >= limite) {
+            vencido = true;
+            return nullptr;
+        }
+        pollfd p{};
+        p.fd = PQsocket(cn);
+        p.events = POLLIN;
+        if (p.fd < 0)
+            return nullptr;
+        long long espera = std::chrono::ceil<std::chrono::milliseconds>(limite - ahora).count();
+        const int tic = deadline_.untilTick();
+        if (tic >= 0 && tic < espera)
+            espera = tic;
+        const int r = ::poll(&p, 1, static_cast<int>(std::min<long long>(espera, 60000)));
+        if (r < 0 && errno != EINTR)
+            return nullptr;
+        if (r > 0 && !PQconsumeInput(cn))
+            break;
+        deadline_.tic();
+    }
+    return PQgetResult(cn);
+}
+
+bool PostgresBackend::enServidor(const std::function<bool(Administrativa&)>& trabajo)
+{
+    const ArmedWait espera(deadline_, turno_);
+    if (!espera)
+        return false;
+    const QByteArray usuario = request_.user.toUtf8(), clave = request_.password.toUtf8();
+    const QByteArray limite = QByteArray::number(EsperaDeConexion(request_.connectionTimeout));
+    // The server the session reached: another of the list would not hold
+    // its databases, and one that does not answer is not waited for again.
+    const auto destino = Destino(alcanzado_.servidores.isEmpty() ? request_.server : alcanzado_);
+    // The connection's database, else the server's maintenance database.
+    for (const QString& base : {request_.database, QStringLiteral("postgres")}) {
+        const QByteArray nombre = base.toUtf8();
+        PGconn* cn = MientrasEspera([&] {
+            std::vector<const char*> claves{"dbname", "user", "password", "connect_timeout"};
+            std::vector<const char*> valores{nombre.constData(), usuario.constData(), clave.constData(),
+                                             limite.constData()};
+            for (const auto& [k, v] : destino) {
+                claves.push_back(k.constData());
+                valores.push_back(v.constData());
+            }
+            claves.push_back(nullptr);
+            valores.push_back(nullptr);
+            return PQconnectdbParams(claves.data(), valores.data(), 0);
+        });
+        if (!cn)
+            return false;
+        if (PQstatus(cn) != CONNECTION_OK) {
+            PQfinish(cn);
+            continue;
+        }
+        Administrativa admin(*this, cn);
+        // Literals in their standard form, whatever the server's default.
+        const bool ok = admin.ejecuta(QStringLiteral("SET standard_conforming_strings = on"))
+            && admin.valor(QStringLiteral("SHOW standard_conforming_strings")) == "on" && trabajo(admin);
+        PQfinish(cn);
+        return ok;
+    }
+    return false;
+}
+
 bool PostgresBackend::createDatabase(const QString& name, Error* err)
 {
-    const bool ok = OnServer(request_.server, request_.database, request_.user, request_.password, [&name](QSqlDatabase& db) {
+    // A database that is there is seen from the session itself (the
+    // catalogue of databases is the server's): no connection of its own.
+    RowSet hay;
+    Error lectura;
+    QString literal = name;
+    literal.replace(u'\'', QStringLiteral("''"));
+    if (exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = '%1'").arg(literal), &hay, nullptr, &lectura)
+        && !hay.rows.empty())
+        return true;
+    const bool ok = enServidor([&name](Administrativa& db) {
         bool failed = false;
-        if (HasRow(db, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), name, failed))
+        if (db.fila("SELECT 1 FROM pg_database WHERE datname = $1", name, failed))
             return true;
         return !failed
-            && QSqlQuery(db).exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName(name)));
+            && db.ejecuta(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(quotedName(name)),
+                          db.segundosDeOrden());
     });
     if (!ok)
         *err = errors::Make(adErrUnspecified, 0, QString(), QStringLiteral("Cannot create the database \"%1\".").arg(name));
@@ -2624,16 +2831,18 @@ bool PostgresBackend::createDatabase(const QString& name, Error* err)
 bool PostgresBackend::createLogin(const QString& database, const QString& user, const QString& password, Error* err)
 {
     // A role that may log in, owner of that database alone.
-    const bool ok = OnServer(request_.server, request_.database, request_.user, request_.password, [&](QSqlDatabase& db) {
+    const bool ok = enServidor([&](Administrativa& db) {
         bool failed = false;
-        const bool exists = HasRow(db, QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), user, failed);
+        const bool exists = db.fila("SELECT 1 FROM pg_roles WHERE rolname = $1", user, failed);
         if (failed)
             return false;
         if (!exists
-            && !QSqlQuery(db).exec(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
-                                       .arg(quotedName(user), ScramVerifier(password))))
+            && !db.ejecuta(QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE PASSWORD '%2'")
+                               .arg(quotedName(user), ScramVerifier(password)),
+                           db.segundosDeOrden()))
             return false;
-        return QSqlQuery(db).exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedName(database), quotedName(user)));
+        return db.ejecuta(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(quotedName(database), quotedName(user)),
+                          db.segundosDeOrden());
     });
     if (!ok)
         *err = errors::Make(adErrUnspecified, 0, QString(), QStringLiteral("Cannot create the login \"%1\".").arg(user));

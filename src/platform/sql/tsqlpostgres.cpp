@@ -57,6 +57,7 @@ protected:
     // that stores it (a save's mark) is bound and sent prepared as any
     // other row of its INSERT's shape.
     QString utcNow() const override { return QStringLiteral("timezone(make_interval(), CURRENT_TIMESTAMP(0))"); }
+    QString utcNowExact() const override { return QStringLiteral("timezone(make_interval(), clock_timestamp())"); }
     QString length(const QString& a) const override { return QStringLiteral("length(rtrim(CAST(%1 AS text)))").arg(a); }
     QString substring(const QString& a, const QString& from, const QString& count) const override
     {

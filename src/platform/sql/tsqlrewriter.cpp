@@ -264,7 +264,7 @@ bool Worker::functionIsText(int word, int lp) const
     // Nesting is bounded by the parenthesis depth checked before rewriting.
     const Token& f = at(word);
     if (eqAny(f, {"ltrim", "rtrim", "trim", "substring", "substr", "upper", "lower", "left", "right", "replace",
-                  "space", "replicate", "str", "char", "nchar", "getdate", "getutcdate", "quotename", "reverse",
+                  "space", "replicate", "str", "char", "nchar", "getdate", "getutcdate", "sysutcdatetime", "quotename", "reverse",
                   "stuff"}))
         return true;
     if (eqAny(f, {"convert"}))
@@ -376,7 +376,7 @@ bool Worker::comparedLiteral(int i) const
 bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st)
 {
     const Token& f = at(i);
-    if (!eqAny(f, {"getdate", "getutcdate", "isnull", "len", "substring", "left", "right", "charindex", "convert", "cast",
+    if (!eqAny(f, {"getdate", "getutcdate", "sysutcdatetime", "isnull", "len", "substring", "left", "right", "charindex", "convert", "cast",
                    "space", "replicate", "year", "month", "day"})
         && !(eq(f, "replace") && rewritesReplace()))
         return false;
@@ -402,6 +402,8 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
         r = now();
     } else if (eq(f, "getutcdate")) {
         r = utcNow();
+    } else if (eq(f, "sysutcdatetime")) {
+        r = utcNowExact();
     } else if (eq(f, "isnull")) {
         if (!need(2, 2))
             return true;

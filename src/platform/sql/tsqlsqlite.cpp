@@ -50,6 +50,7 @@ protected:
     bool rewritesReplace() const override { return false; }
     QString now() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')"); }
     QString utcNow() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now')"); }
+    QString utcNowExact() const override { return QStringLiteral("strftime('%Y-%m-%d %H:%M:%f','now')"); }
     QString length(const QString& a) const override { return QStringLiteral("length(rtrim(%1, ' '))").arg(a); }
     QString substring(const QString& a, const QString& from, const QString& count) const override
     {

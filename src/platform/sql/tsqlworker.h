@@ -121,6 +121,10 @@ protected:
     // GETUTCDATE(): the same clock in universal time, one time base for
     // stations in any zone.
     virtual QString utcNow() const = 0;
+    // SYSUTCDATETIME(): the clock in universal time to below the second,
+    // read when the statement evaluates it: what measures how late a
+    // message reached the server.
+    virtual QString utcNowExact() const = 0;
     virtual QString length(const QString& a) const = 0;  // LEN: without trailing blanks
     virtual QString substring(const QString& a, const QString& from, const QString& count) const = 0;
     virtual QString left(const QString& a, const QString& count) const = 0;

@@ -39,6 +39,16 @@ void WaitDeadline::arm(int fd, long seconds)
 {
     if (fd < 0)
         return;
+    arme(fd, seconds);
+}
+
+void WaitDeadline::armNoticeOnly()
+{
+    arme(-1, 0);
+}
+
+void WaitDeadline::arme(int fd, long seconds)
+{
     const auto now = std::chrono::steady_clock::now();
     bool wake = false;
     {
@@ -47,9 +57,10 @@ void WaitDeadline::arm(int fd, long seconds)
         ticked_ = false;
         armedAt_ = now;
         nextTick_ = now + noticeDelay_;
-        hasDeadline_ = seconds > 0;
+        hasDeadline_ = fd >= 0 && seconds > 0;
         noticePending_ = static_cast<bool>(notice_);
-        const bool probes = static_cast<bool>(probe_) && probePeriod_.count() > 0;
+        // Without a socket, nothing to shut down and no server to ask about.
+        const bool probes = fd >= 0 && static_cast<bool>(probe_) && probePeriod_.count() > 0;
         if (!hasDeadline_ && !noticePending_ && !probes)
             return;
         armed_ = true;

@@ -55,6 +55,9 @@ public:
     // Arms the deadline `seconds` from now on the socket `fd` (seconds not
     // above zero: no deadline), and the notice; a negative fd arms nothing.
     void arm(int fd, long seconds);
+    // Arms a wait that has no socket of this deadline's to watch (an open,
+    // a connection of its own): its notice and tick only, until disarm.
+    void armNoticeOnly();
     // Disarms, ending a notice given; true when the deadline passed and the
     // socket was shut down.
     bool disarm();
@@ -66,6 +69,7 @@ public:
     void tic();
 
 private:
+    void arme(int fd, long seconds);
     void watch();
 
     std::mutex mutex_;
@@ -138,6 +142,12 @@ public:
     {
         if (tomado_)
             d_.arm(fd, seconds);
+    }
+    // A wait with no socket to watch: its notice and tick only.
+    ArmedWait(WaitDeadline& d, TurnoDeSesion& t) : d_(d), t_(t), tomado_(t.toma())
+    {
+        if (tomado_)
+            d_.armNoticeOnly();
     }
     ~ArmedWait()
     {
