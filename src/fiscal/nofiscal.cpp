@@ -95,11 +95,20 @@ void Comanda(const QString& TC, const QString& id)
               + Derecha(importe.TextoPlano(), 10));
         subtotal += importe;
     }
+    // The discount row: an amount typed off the total with VAT is what the
+    // total fell by, as stored; any other discount is what the lines lost.
+    // Its percentage, kept four decimals deep, only stands beside it: an
+    // amount too small to reach a ten-thousandth of a percent has its row
+    // as well.
     const Importe total = ImporteDe(cpte, "Importe");
     const Importe porcentaje = ImporteDe(cpte, "PORCDESCUENTO1");
-    if (porcentaje > Importe()) {
-        Linea(QStringLiteral("SubTotal :......") + Derecha(subtotal.TextoPlano(), 10) + QLatin1Char(' '));
-        Linea(QStringLiteral("Descuento:......") + Derecha((total - subtotal).TextoPlano(), 10) + QStringLiteral("  ")
+    const Importe tecleado = ImporteDe(cpte, "DESCUENTOTECLEADO");
+    const bool conIva = tecleado > Importe() && cpte.Value(QStringLiteral("DESCUENTOCONIVA")).toBool();
+    const Importe alCentavo = subtotal.Redondeado(2);
+    if (porcentaje > Importe() || tecleado > Importe()) {
+        const Importe descuento = conIva ? -tecleado : total - alCentavo;
+        Linea(QStringLiteral("SubTotal :......") + Derecha(alCentavo.TextoPlano(), 10) + QLatin1Char(' '));
+        Linea(QStringLiteral("Descuento:......") + Derecha(descuento.TextoPlano(), 10) + QStringLiteral("  ")
               + Derecha(porcentaje.TextoPlano(), 10) + QStringLiteral(" % )"));
     }
     Linea(QStringLiteral("TOTAL:.........") + Derecha(total.TextoPlano(), 10));

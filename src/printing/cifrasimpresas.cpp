@@ -46,17 +46,21 @@ CifrasImpresas CifrasComprobante(const PedidoCifras& p)
 
     // The discount is the stored one: the voucher's net discount. A page
     // whose lines carry VAT shows it as the net it is and, beside it, the
-    // VAT it takes off the lines: what the voucher's VAT fell by, the VAT
-    // of its lines before the discount (each rate's to the cent, as the
-    // voucher's money works it out) less the VAT it stores.
+    // VAT it takes off the lines: what the total fell by (the lines' total
+    // before the discount, as the voucher's money works it out, less the
+    // stored total) beyond the net discount. That is what the voucher's
+    // VAT fell by, and the cent the rates' own rounding leaves between the
+    // nets before and after the discount, so that the rows add up.
     const Importe fuera = p.ivaRecargo + p.internos + p.percepcionIB + p.percepcionIVA;
     const Importe descuento = p.descuento;
     Importe ivaDescuento, subtotal;
     if (netos) {
         subtotal = p.netoGravado + p.netoNoGravado + descuento;
     } else {
-        if (!descuento.EsCero())
-            ivaDescuento = vouchers::CalculaDinero(sinDescuento).Iva() - (p.iva[0] + p.iva[1] + p.iva[2] + p.iva[3]);
+        if (!descuento.EsCero()) {
+            const vouchers::ResultadoDinero antes = vouchers::CalculaDinero(sinDescuento);
+            ivaDescuento = antes.total - antes.internos - (p.total - fuera) - descuento;
+        }
         subtotal = p.total - fuera + descuento + ivaDescuento;
     }
     // What the stored figures leave for the lines, against what the printed

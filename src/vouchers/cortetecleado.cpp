@@ -25,6 +25,18 @@ QString CorteTecleado(const QString& texto, int decimales)
     return importe ? TextoImporte(*importe) : texto;
 }
 
+QString CantidadTecleada(const QString& texto)
+{
+    QString t = texto;
+    const qsizetype marcas = t.count(QLatin1Char('.')) + t.count(QLatin1Char(','));
+    if (marcas == 1) {
+        const QString decimal = platform::lib::Regional::SeparadorDecimal();
+        t.replace(QLatin1Char('.'), decimal);
+        t.replace(QLatin1Char(','), decimal);
+    }
+    return CorteTecleado(t, kDecimalesCantidad);
+}
+
 QString PrecioTecleado(const QString& texto)
 {
     if (!platform::lib::LeeNumero(texto, platform::lib::Regional::Locale()))

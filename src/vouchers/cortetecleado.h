@@ -6,6 +6,7 @@
 //   vouchers::CantidadTecleada("1.3333");    // "1,333" in es_AR: the printer takes three decimals
 //   vouchers::PorcentajeTecleado("12.34567"); // "12,3456"
 //   vouchers::CantidadTecleada("2");         // "2": as typed
+//   vouchers::CantidadTecleada("1.125");     // "1,125" in es_AR: a quantity's lone point is its decimal mark
 //
 // A quantity or a percentage is cut towards zero, never rounded, as the
 // printer's fixed-width fields cut what they are sent; a price is rounded
@@ -27,7 +28,10 @@ inline constexpr int kDecimalesPorcentaje = 4;
 // that states no number, comes back as typed.
 QString CorteTecleado(const QString& texto, int decimales);
 
-inline QString CantidadTecleada(const QString& texto) { return CorteTecleado(texto, kDecimalesCantidad); }
+// A quantity carries no thousands grouping: a lone point or comma in it is
+// its decimal mark, whatever the station's ("1.125" and "1,125" are both a
+// unit and an eighth), written as the station writes it; then the cut.
+QString CantidadTecleada(const QString& texto);
 
 // A line's unit price: rounded, half to even, to the amounts' configured
 // decimals, as the price cell shows it (999.99999 gives 1000.00, never

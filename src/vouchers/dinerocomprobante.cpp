@@ -3,6 +3,7 @@
 #include "vouchers/calculototales.h"
 
 #include "startup/condicioniva.h"
+#include "platform/lib/reparto.h"
 
 #include <cmath>
 #include <vector>
@@ -64,6 +65,15 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         Importe neto, iva, internos, recargo;
     };
     std::vector<Grupo> grupos;
+    // A discount's parts, one a group: the rates tell apart two groups of
+    // the same weight (the printer's rule for the share that takes what
+    // the parts' rounding leaves).
+    const auto claves = [&grupos] {
+        std::vector<std::int64_t> c;
+        for (const Grupo& g : grupos)
+            c.push_back(g.clave);
+        return c;
+    };
     Importe total, itc;
     for (const LineaDinero& l : p.lineas) {
         // A returned item goes out at its quantity without the sign and is
@@ -152,24 +162,18 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         r.descuento = porcentajeDe(base, d.porcentaje);
         r.porcDescuento = d.porcentaje;
     }
-    // The book figures of the lines before any discount, as a voucher
-    // without one works them out: its net before the discounts.
-    Importe ivaAntes, internosAntes, recargoAntes;
-    for (const Grupo& g : grupos) {
-        if (g.clave != 0)
-            ivaAntes += g.iva.Redondeado(2);
-        internosAntes += g.internos.Redondeado(2);
-        recargoAntes += g.recargo;
-    }
-    const Importe parcialAntes =
-        total.Redondeado(2) - ivaAntes - recargoAntes.Redondeado(2) - internosAntes - itc.Redondeado(2);
     const Importe enviado = CorteFiscal(r.DescuentoEnviado(), 3);
     if (enviado > Importe()) {
         if (!r.parcial.EsCero()) {
-            for (Grupo& g : grupos) {
+            std::vector<Importe> netos;
+            for (const Grupo& g : grupos)
+                netos.push_back(g.neto);
+            const std::vector<Importe> partes = platform::lib::Reparte(enviado, netos, claves());
+            for (size_t i = 0; i < grupos.size(); ++i) {
+                Grupo& g = grupos[i];
                 const Importe antes = g.neto + g.iva + g.recargo;
                 const Importe netoAntes = g.neto;
-                g.neto -= enviado.Por(g.neto.ADouble() / r.parcial.ADouble());
+                g.neto -= partes[i];
                 g.iva = g.neto.Por(double(g.clave) / 10000.0).Redondeado(2);
                 // Surcharge VAT goes with the net it was taken on.
                 if (!g.recargo.EsCero() && !netoAntes.EsCero())
@@ -181,13 +185,24 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
         }
     }
     if (descuentoConIva) {
+        // It comes off the total the lines make, to the cent (they keep
+        // their fractions of a cent until then), so that the total falls by
+        // exactly the amount whatever half cent the lines leave.
+        total = total.Redondeado(2);
         Importe baseConIva, netoParte;
-        for (const Grupo& g : grupos)
+        std::vector<Importe> totales;
+        for (const Grupo& g : grupos) {
             baseConIva += g.neto + g.iva + g.recargo;
+            totales.push_back(g.neto + g.iva + g.recargo);
+        }
         if (!baseConIva.EsCero()) {
-            for (Grupo& g : grupos) {
-                const Importe antes = g.neto + g.iva + g.recargo;
-                const Importe parte = d.importe.Por(antes.ADouble() / baseConIva.ADouble());
+            // The parts add up to the amount typed: the group with the
+            // largest total takes what their rounding leaves.
+            const std::vector<Importe> partes = platform::lib::Reparte(d.importe, totales, claves());
+            for (size_t i = 0; i < grupos.size(); ++i) {
+                Grupo& g = grupos[i];
+                const Importe antes = totales[i];
+                const Importe parte = partes[i];
                 // A rate with surcharge VAT (never on the printer) gives up
                 // its part in the proportion of its net, VAT and surcharge.
                 const Importe neto = g.recargo.EsCero() ? parte.Entre(1.0 + double(g.clave) / 10000.0)
@@ -233,23 +248,6 @@ ResultadoDinero CalculaDinero(const PeticionDinero& p)
     r.netoGravado = r.total - r.Iva() - r.ivaRecargo - r.netoNoGravado - r.internos - r.itc - r.percepcionIB
         - r.percepcionIVA;
     r.parcial = r.netoGravado + r.netoNoGravado + r.DescuentoEnviado();
-    // A voucher printed through the reports shows its rows under the lines:
-    // its net before the discounts is the one it has without them, the
-    // discounts come off it, and its VAT is what the total leaves after
-    // that net, so that the rows add up by themselves; a cent the rates'
-    // own rounding leaves against it goes to the rate with the most VAT.
-    if (!p.impresoraFiscal && r.parcial != parcialAntes && !r.DescuentoEnviado().EsCero()) {
-        const Importe diferencia = r.parcial - parcialAntes;
-        int mayor = 0;
-        for (int i = 1; i < kTasasDinero; ++i)
-            if (r.iva[i] > r.iva[mayor])
-                mayor = i;
-        if (!r.iva[mayor].EsCero()) {
-            r.iva[mayor] += diferencia;
-            r.netoGravado -= diferencia;
-            r.parcial = parcialAntes;
-        }
-    }
     return r;
 }
 

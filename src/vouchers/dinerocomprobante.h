@@ -10,7 +10,10 @@
 // out together, as one net amount), or, typed as an amount off the total
 // with VAT, as that amount spread over the rates in proportion to their
 // totals, each rate's part coming off its net and its VAT (the total falls
-// by exactly the amount); the perceptions on top; the total
+// by exactly the amount: the parts add up to it, the rate with the largest
+// total taking what their rounding to the ten-thousandth leaves, and it
+// comes off the lines' total to the cent, the lines keeping their
+// fractions of a cent until then); the perceptions on top; the total
 // rounded to the cent. The
 // totals window shows this total, the voucher and its entry store it, the
 // printer prints it and the charge asks for it.
@@ -32,10 +35,10 @@
 // The book figures add up to the total to the cent: the taxed net is what
 // the printed total leaves after its VAT, surcharge VAT, untaxed net,
 // internal and fuel taxes and perceptions, and
-// the net before the discount is that net plus the discount. A voucher
-// printed through the reports keeps the net before the discount it has
-// without one (its VAT takes the cent the rates' rounding leaves), so that
-// its page's rows add up by themselves.
+// the net before the discount is that net plus the discount. The VAT by
+// rate is the printer's whether the voucher goes to it or not: the same
+// lines and discount book the same net and VAT on a station with a fiscal
+// printer and on one without, on a pro-forma and on what it becomes.
 #pragma once
 
 #include "platform/lib/importe.h"

@@ -564,7 +564,9 @@ void FlujoCuenta::ValoresGuardados(bool cobrando)
             }
         }
     }
-    if (w_.Estado().mPorcDescuento == 0)
+    // The customer's own discount, for an account that has none; an
+    // amount typed is one, whatever percentage it stored.
+    if (w_.Estado().mPorcDescuento == 0 && w_.Estado().mDescuentoTecleado.EsCero())
         w_.Estado().mPorcDescuento = FuncionesGenerales::TextoAImporte(
                                 db.DatosTabla(QStringLiteral("MA_CUENTASADIC"), Campo("CUENTA").trimmed(),
                                               QStringLiteral("Descuento"), QStringLiteral("CODIGO"), 8))

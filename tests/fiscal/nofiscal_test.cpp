@@ -117,6 +117,46 @@ TEST_P(NoFiscal, CancelClosesTheDocumentAndRetryPrintsTheLine)
     EXPECT_TRUE(Cuerpo().isEmpty());
 }
 
+// The room order's discount row is the stored discount: an amount typed
+// off the total is what the total fell by, printed whenever one was typed,
+// even one too small for its four-decimal percentage (0.01 of 100 stores
+// 0 %); the subtotal is the lines' to the cent, so the rows add up, a line
+// at half a cent among them.
+TEST_P(NoFiscal, TheRoomOrdersDiscountRowIsTheStoredOne)
+{
+    const struct {
+        const char* numero;
+        const char* cantidad;
+        const char* precio;
+        const char* importe;
+        const char* porcentaje;
+        const char* tecleado;
+        QStringList pie;
+    } casos[] = {
+        {"00000013", "1", "100", "99.99", "0", "0.01",
+         {"SubTotal :......       100 ", QString("Descuento:......     -0.01           0 % )").left(40),
+          "TOTAL:.........     99.99"}},
+        {"00000014", "1.5", "13333.33", "19000", "5.0000", "1000",
+         {"SubTotal :......     20000 ", QString("Descuento:......     -1000           5 % )").left(40),
+          "TOTAL:.........     19000"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        const QString id = QString("9999") + c.numero + "X";
+        Ejecuta(QString("INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, FECHA, IDVENDEDOR, TRANSPORTE, IMPORTE, "
+                        "PORCDESCUENTO1, DESCUENTOTECLEADO, DESCUENTOCONIVA) VALUES ('PE', '%1', 0, "
+                        "'2026-03-05 00:00:00', '   7', '  12', %2, %3, %4, 1)")
+                    .arg(id, c.importe, c.porcentaje, c.tecleado));
+        Ejecuta(QString("INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, DESCRIPCION, CANTIDAD, IMPORTE) "
+                        "VALUES ('PE', '%1', 0, 'MENU DEL DIA', %2, %3)")
+                    .arg(id, c.cantidad, c.precio));
+        ASSERT_TRUE(Rt_PrnFiscalH::ImprimeNoFiscal("PE", "9999", c.numero, "X", ""));
+        const QStringList cuerpo = Cuerpo();
+        EXPECT_EQ(cuerpo.mid(cuerpo.size() - 3).join('\n').toStdString(), c.pie.join('\n').toStdString())
+            << cuerpo.join('\n').toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, NoFiscal, ::testing::ValuesIn(testsupport::Engines()));
 
 }  // namespace

@@ -1555,6 +1555,19 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
         const QString total = Valor("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
         const QString descuento =
             Fila("SELECT IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
+        // One split of the sale: the ticket books the pro-forma's net and
+        // VAT, voucher and entry alike (the entry's credits by account).
+        const QString cifras = "SELECT NETOGRAVADO, NETONOGRAVADO, IMPORTEIVA, IMPORTEIVA2, IMPDESCUENTO1 FROM V_MV_CPTE "
+                               "WHERE TC = '%1' AND IDCOMPROBANTE = '%2'";
+        const QString asiento = "SELECT CUENTA, [DEBE-HABER], SUM(IMPORTE) FROM MV_ASIENTOS WHERE TC = '%1' AND SUCURSAL = "
+                                "'%2' AND NUMERO = '%3' AND LETRA = '%4' AND [DEBE-HABER] = 'H' GROUP BY CUENTA, [DEBE-HABER] "
+                                "ORDER BY CUENTA";
+        const auto deAsiento = [&asiento](const QString& tc, const QString& id) {
+            return asiento.arg(tc, id.left(4), id.mid(4, 8), id.right(1));
+        };
+        const QString cifrasProforma = Fila(cifras.arg("FP", fp));
+        const QString asientoProforma = Fila(deAsiento("FP", fp));
+        ASSERT_FALSE(asientoProforma.isEmpty());
 
         control->Vista()->Pulsa("ACCIONTK_FP_CpteOrigen_" + fp);
         EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
@@ -1564,6 +1577,8 @@ TEST_P(ConversionFiscal, UnaProformaConDescuentoSeImprimeAlCentavoDeSuTotal)
         EXPECT_EQ(Fila("SELECT IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'TK' AND IDCOMPROBANTE = '" + tk
                        + "'"),
                   descuento);
+        EXPECT_EQ(Fila(cifras.arg("TK", tk)), cifrasProforma);
+        EXPECT_EQ(Fila(deAsiento("TK", tk)), asientoProforma);
         const QString impreso = FuncionesGenerales::TextoAImporte(total).Texto(2, false, QLocale::c());
         EXPECT_TRUE(Impresora().LineasDiario().contains(QStringLiteral("TOTAL%1").arg(impreso, 35)))
             << Impresora().LineasDiario().join('\n').toStdString();

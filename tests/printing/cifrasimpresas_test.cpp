@@ -262,6 +262,7 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         // discount 10 % of the lines' net (5895.07), and the VAT the
         // discount takes what the total fell by beyond it (1104.93): no
         // rounding row, on an invoice, a credit note and a pro-forma alike.
+        // Their stored VAT is the fiscal printer's by rate.
         {"dos tasas con descuento, factura", "FC", "000100000118B", 1, "3", kB, false, {doble, menu}, diez, "0",
          {"Subtotal 70.000,00", "Descuento neto -5.895,07", "IVA del descuento -1.104,93", "TOTAL 63.000,00",
           "!Redondeo"}},
@@ -271,8 +272,13 @@ TEST_P(CifrasImpresas, CadaComprobanteSumaYMuestraLoGuardado)
         {"dos tasas con descuento, proforma", "FP", "000100000120X", 1, "3", kB, false, {doble, menu}, diez, "0",
          {"Subtotal 70.000,00", "Descuento neto -5.895,07", "IVA del descuento -1.104,93", "TOTAL 63.000,00",
           "!Redondeo"}},
+        // A letter A breaks its VAT down by rate as the fiscal printer
+        // does, each rate's on the net the discount leaves (8747.11 and
+        // 1197.28): the cent that leaves against the net before the
+        // discount is a rounding row of its own.
         {"dos tasas con descuento, letra A", "FC", "000100000121A", 1, "1", kA, false, {doble, menu}, diez, "0",
-         {"Subtotal 58.950,67", "Descuento -5.895,07", "Neto gravado 53.055,60", "TOTAL 63.000,00", "!Redondeo"}},
+         {"Subtotal 58.950,67", "Redondeo 0,01", "Descuento -5.895,07", "Neto gravado 53.055,61", "IVA 21% 8.747,11",
+          "IVA 10.5% 1.197,28", "TOTAL 63.000,00"}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);

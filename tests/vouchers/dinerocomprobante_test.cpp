@@ -6,6 +6,7 @@
 #include "vouchers/dinerocomprobante.h"
 
 #include <QLocale>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -341,6 +342,81 @@ TEST(DineroComprobante, CuatroTasasYLoQueSoloSeImprimeEnReportes)
         EXPECT_EQ(r.internos, Imp(c.internos));
         // The book figures add up to the total.
         EXPECT_EQ(r.netoGravado + r.netoNoGravado + r.Iva() + r.ivaRecargo + r.internos + r.itc, r.total);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A double room at 56,000.00 (21 %), a menu and a half at 13,333.33
+// (10.5 %: 19,999.995, a line at half a cent) and an exempt line at
+// 3,500.00: 79,499.995, printed 79,500.00.
+vouchers::PeticionDinero TresGrupos(bool fiscal)
+{
+    vouchers::PeticionDinero p;
+    for (const auto& [cantidad, precio, tasa] :
+         {std::tuple{"1", "56000", 21.0}, std::tuple{"1.5", "13333.33", 10.5}, std::tuple{"1", "3500", 0.0}}) {
+        LineaDinero& l = p.lineas.emplace_back();
+        l.cantidad = Imp(cantidad);
+        l.precio = Imp(precio);
+        l.tasa = tasa;
+    }
+    p.impresoraFiscal = fiscal;
+    return p;
+}
+
+// A discount typed as an amount off the total is what the total falls by
+// over three VAT groups, a half-cent line among them: each group's part of
+// it, rounded to the ten-thousandth, would take a ten-thousandth more than
+// typed (the total a cent short); the group with the largest total gives
+// it back; and it comes off the lines' total to the cent, so that 0.01
+// typed takes 0.01 off a total of 79,499.995. The same lines and discount
+// book the same net and VAT on a voucher for the fiscal printer and on one
+// printed through the reports, and the book figures add up to the total.
+TEST(DineroComprobante, UnImporteSobreTresGruposEsLoQueBajaElTotal)
+{
+    const auto importe = [](const char* i, bool conIva) {
+        DescuentoDinero d;
+        d.importe = Imp(i);
+        d.importeConIva = conIva;
+        return d;
+    };
+    DescuentoDinero porcentaje;
+    porcentaje.porcentaje = 1.3369;
+    const struct {
+        const char* nombre;
+        DescuentoDinero descuento;
+        const char* total;
+    } casos[] = {
+        {"sin descuento", DescuentoDinero(), "79500"},
+        {"1000 sobre el total", importe("1000", true), "78500"},
+        {"0.01 sobre el total", importe("0.01", true), "79499.99"},
+        {"79499.99 sobre el total", importe("79499.99", true), "0.01"},
+        {"1000 sobre el neto", importe("1000", false), "78328.82"},
+        {"porcentaje", porcentaje, "78437.16"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        vouchers::ResultadoDinero r[2];
+        for (const bool fiscal : {true, false}) {
+            SCOPED_TRACE(fiscal ? "fiscal" : "reportes");
+            vouchers::PeticionDinero p = TresGrupos(fiscal);
+            p.descuento = c.descuento;
+            r[fiscal] = vouchers::CalculaDinero(p);
+            EXPECT_EQ(r[fiscal].total, Imp(c.total));
+            if (c.descuento.importeConIva) {
+                EXPECT_EQ(r[fiscal].descuentoConIva, c.descuento.importe);
+            }
+            EXPECT_EQ(r[fiscal].netoGravado + r[fiscal].netoNoGravado + r[fiscal].Iva(), r[fiscal].total);
+            EXPECT_EQ(r[fiscal].parcial - r[fiscal].DescuentoEnviado() + r[fiscal].Iva(), r[fiscal].total);
+        }
+        EXPECT_EQ(r[0].netoGravado, r[1].netoGravado);
+        EXPECT_EQ(r[0].netoNoGravado, r[1].netoNoGravado);
+        EXPECT_EQ(r[0].parcial, r[1].parcial);
+        EXPECT_EQ(r[0].descuento, r[1].descuento);
+        for (int i = 0; i < vouchers::kTasasDinero; ++i)
+            EXPECT_EQ(r[0].iva[i], r[1].iva[i]) << i;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
+#include "platform/lib/reparto.h"
 
 #include <QDir>
 #include <QFile>
@@ -829,17 +830,26 @@ void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto,
     // A net discount is spread over the VAT groups in proportion to their
     // nets: each group's net goes down by its part, and its VAT is that of
     // the net left, to the cent. One with VAT is spread in proportion to the
-    // groups' totals.
+    // groups' totals. The parts add up to the discount: the group of the
+    // largest base (of the highest rate between equal ones) takes what
+    // their rounding leaves.
     const lib::Importe importe = lib::Importe::DeDouble(monto);
     lib::Importe base;
-    for (const auto& [tasa, g] : doc_.grupos)
+    std::vector<lib::Importe> bases;
+    std::vector<std::int64_t> tasas;
+    for (const auto& [tasa, g] : doc_.grupos) {
         base += neto ? g.neto : g.neto + g.iva;
+        bases.push_back(neto ? g.neto : g.neto + g.iva);
+        tasas.push_back(tasa);
+    }
     lib::Importe descontado;
     if (!base.EsCero()) {
+        const std::vector<lib::Importe> partes = lib::Reparte(importe, bases, tasas);
+        std::size_t i = 0;
         for (auto& [tasa, g] : doc_.grupos) {
             const double factor = 1.0 + double(tasa) / 10000.0;
             const lib::Importe antes = g.neto + g.iva;
-            const lib::Importe parte = importe.Por((neto ? g.neto : antes).ADouble() / base.ADouble());
+            const lib::Importe parte = partes[i++];
             if (neto) {
                 g.neto -= parte;
                 g.iva = g.neto.Por(double(tasa) / 10000.0).Redondeado(2);
@@ -853,6 +863,11 @@ void ModeloImpresoraFiscal::DescuentoGeneral(const QString& texto, double monto,
     } else {
         descontado = importe;
     }
+    // One with VAT comes off the total the lines make, to the cent: the
+    // total falls by exactly that amount, whatever half cent the lines
+    // leave, and the rows printed add up to it.
+    if (!neto)
+        doc_.total = doc_.total.Redondeado(2);
     doc_.total -= descontado;
     Registra({Renglon(texto, QLatin1Char('-') + Monto(descontado))});
     Contesta(QStringLiteral("T"), {});

@@ -2,6 +2,7 @@
 
 #include "platform/lib/archivoini.h"
 #include "platform/lib/lecturanumero.h"
+#include "platform/ui/separadordecimal.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -455,9 +456,14 @@ QLocale Regional::Locale()
 
 void Regional::EstableceLocale(const QLocale& locale)
 {
-    auto& e = EstadoImporte();
-    QMutexLocker l(&e.mutex);
-    e.locale = locale;
+    {
+        auto& e = EstadoImporte();
+        QMutexLocker l(&e.mutex);
+        e.locale = locale;
+    }
+    // The boxes' key filters write the same decimal mark the amounts are
+    // read with.
+    platform::ui::EstableceSeparadorDecimal(locale.decimalPoint());
 }
 
 int Regional::DigitosMonedaDe(const QLocale& locale)

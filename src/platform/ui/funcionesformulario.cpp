@@ -1,6 +1,7 @@
 #include "platform/ui/funcionesformulario.h"
 
 #include "platform/ui/campos.h"
+#include "platform/ui/separadordecimal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMutex>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -172,8 +174,36 @@ void FuncionesFormulario::SeleccionaTexto(QLineEdit* caja)
         caja->selectAll();
 }
 
+namespace {
+
+struct SeparadorEstacion {
+    QMutex mutex;
+    QString separador;  // empty: the system's
+};
+
+SeparadorEstacion& Separador()
+{
+    static SeparadorEstacion s;
+    return s;
+}
+
+}  // namespace
+
+void EstableceSeparadorDecimal(const QString& separador)
+{
+    auto& s = Separador();
+    QMutexLocker l(&s.mutex);
+    s.separador = separador;
+}
+
 QString FuncionesFormulario::SeparadorDecimal()
 {
+    {
+        auto& s = Separador();
+        QMutexLocker l(&s.mutex);
+        if (!s.separador.isEmpty())
+            return s.separador;
+    }
     return QLocale().decimalPoint();
 }
 

@@ -139,6 +139,9 @@ protected:
     // A discount of 1000 typed as an amount off the total on letters A, B
     // and C, on a station with or without a fiscal printer.
     void ImporteTecleado(bool fiscal);
+    // 1000 typed off a B of three VAT groups, one line at half a cent, on
+    // a station with or without a fiscal printer.
+    void TresGrupos(bool fiscal);
 
     // The window with "Cerrar y Cobrar" ticked, and cash as the condition
     // of sale a ticket-invoice's close asks.
@@ -171,6 +174,21 @@ protected:
         w.Form_KeyDown(f8);
         ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
         ASSERT_EQ(op.Pendientes(), 0);
+    }
+
+    // `importe` typed in the totals window's discount amount box, then
+    // Enter: the window's total before and after it; the box.
+    static QLineEdit* TecleaDescuento(payments::FrmMvVentasTotales* d, const char* importe, Importe& antes,
+                                      Importe& despues)
+    {
+        antes = Imp(d->Caja("TOTAL")->text());
+        QLineEdit* caja = d->Caja("ImpDescuento");
+        caja->setFocus();
+        caja->selectAll();
+        QTest::keyClicks(caja, importe);
+        QTest::keyClick(caja, Qt::Key_Return);
+        despues = Imp(d->Caja("TOTAL")->text());
+        return caja;
     }
 
     // The account of the free room `habitacion` from the board, a
@@ -427,7 +445,9 @@ TEST_P(CondicionesIva, HotelCondicion7ConImpresoraFiscal) { CadaCliente(true, 7,
 // 7,983.47 at 21 % (46,000 - 46,000 / 1.21 = 7,983.4711) and 1,330.32 at
 // 10.5 % (14,000 - 14,000 / 1.105 = 1,330.3167), 9,313.79. The 1000 typed
 // comes off the total with VAT, exactly: 844.77 of it net and 155.23 of
-// VAT; with "Descuento parcial" off the net, exactly 1000, which takes
+// VAT, the page's row (the stored VAT, each rate's as the fiscal printer
+// takes it on the net left, falls by 155.24: the net before the discount
+// keeps the other cent); with "Descuento parcial" off the net, exactly 1000, which takes
 // 183.76 of VAT with it. 10 % comes off the net (5,068.62), and the total
 // falls by 10 % of the lines' total (6,000.00): the VAT of the discount is
 // what that leaves beyond the net discount (931.38), the net before the
@@ -447,10 +467,11 @@ TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
         const char* tecleado;
         const char* total;   // the lines less the net discount and the VAT it takes
         const char* caida;   // what the stored VAT fell by
+        const char* fila;    // the page's VAT of the discount
     } casos[] = {
-        {3, false, "ImpDescuento", "1000", "59000", "155.23"},
-        {4, true, "ImpDescuento", "1000", "58816.24", "183.76"},
-        {3, false, "PorcentDescuento", "10", "54000", "931.38"},
+        {3, false, "ImpDescuento", "1000", "59000", "155.24", "155.23"},
+        {4, true, "ImpDescuento", "1000", "58816.24", "183.76", "183.76"},
+        {3, false, "PorcentDescuento", "10", "54000", "931.38", "931.38"},
     };
     int habitacion = 0;
     for (const auto& c : casos) {
@@ -496,7 +517,7 @@ TEST_P(CondicionesIva, UnaBConDescuentoImprimeElIvaQueBajoSinRedondeo)
         EXPECT_FALSE(pagina.Pie.contains("Redondeo")) << texto;
         EXPECT_EQ(Texto(pagina.Pie.value("Subtotal")), "60000") << texto;
         EXPECT_EQ(Texto(-pagina.Pie.value("Descuento neto")), Texto(Imp(v[3]))) << texto;
-        EXPECT_EQ(Texto(-pagina.Pie.value("IVA del descuento")), c.caida) << texto;
+        EXPECT_EQ(Texto(-pagina.Pie.value("IVA del descuento")), c.fila) << texto;
         EXPECT_EQ(Texto(pagina.Pie.value("TOTAL")), c.total) << texto;
     }
 }
@@ -511,13 +532,15 @@ void CondicionesIva::ImporteTecleado(bool fiscal)
     auto& w = AbreParaCerrarYCobrar();
     // A page of letter A prints its lines without VAT, to the cent
     // (34,710.74 + 3,305.78 + 12,669.68): they leave a cent of rounding
-    // against their net (50,686.2122), the only rounding row a page prints.
+    // against their net (50,686.2122), and the VAT by rate, the fiscal
+    // printer's on the net the discount leaves, one more against the net
+    // before the discount: the rounding row.
     const struct {
         int hotel;
         int condicion;
         char letra;
         const char* redondeo;
-    } casos[] = {{1, 1, 'A', "0.01"}, {1, 3, 'B', "0"}, {6, 3, 'C', "0"}};
+    } casos[] = {{1, 1, 'A', "0.02"}, {1, 3, 'B', "0"}, {6, 3, 'C', "0"}};
     int habitacion = 0;
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string("letra ") + c.letra);
@@ -535,14 +558,7 @@ void CondicionesIva::ImporteTecleado(bool fiscal)
         CierraYCobra(
             w,
             [&](payments::FrmMvVentasTotales* d) {
-                antes = Imp(d->Caja("TOTAL")->text());
-                QLineEdit* importe = d->Caja("ImpDescuento");
-                importe->setFocus();
-                importe->selectAll();
-                QTest::keyClicks(importe, "1000");
-                QTest::keyClick(importe, Qt::Key_Return);
-                despues = Imp(d->Caja("TOTAL")->text());
-                caja = importe->text();
+                caja = TecleaDescuento(d, "1000", antes, despues)->text();
                 aviso = d->Rotulo("lblDescuentoNeto")->isVisibleTo(d);
             },
             cobrado);
@@ -592,6 +608,104 @@ void CondicionesIva::ImporteTecleado(bool fiscal)
 // that total.
 TEST_P(CondicionesIva, UnImporteTecleadoEsLoQueBajaElTotalSinImpresoraFiscal) { ImporteTecleado(false); }
 TEST_P(CondicionesIva, UnImporteTecleadoEsLoQueBajaElTotalConImpresoraFiscal) { ImporteTecleado(true); }
+
+void CondicionesIva::TresGrupos(bool fiscal)
+{
+    for (const auto& [articulos, importe] : {std::pair{"HAB%", "56000"}, {"RES001", "10000"}, {"MIN001", "3500"}})
+        Ejecuta(QStringLiteral("UPDATE V_MA_PRECIOS SET PRECIO1 = %1, PRECIO2 = %1, PRECIO3 = %1, PRECIO4 = %1, "
+                               "PRECIO5 = %1 WHERE IDARTICULO LIKE '%2'")
+                    .arg(QString::fromLatin1(importe), QString::fromLatin1(articulos)));
+    Ejecuta("UPDATE V_MA_ARTICULOS SET TASAIVA = 0, EXENTO = 1 WHERE IDARTICULO = 'MIN001'");
+    if (!fiscal)
+        SinImpresoraFiscal();
+    if (HasFatalFailure())
+        return;
+    auto& w = AbreParaCerrarYCobrar();
+    Hotel(1);
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    QString reserva;
+    CuentaDelCliente(w, kHabitaciones[0], {{"res001", "1,5"}, {"min001", "1"}}, reserva);
+    if (HasFatalFailure())
+        return;
+    // The menu's price typed by hand over the list's.
+    auto& g = *account::TabCuentaDe(w)->grilla;
+    auto* vista = w.findChild<VistaGrilla*>("MSFlexGrid2");
+    auto* editor = w.findChild<EditorCelda*>("txtEdit2");
+    g.MueveA(2, vouchers::ColArt::Importe);
+    vista->setFocus();
+    QTest::keyClick(vista, '1');
+    ASSERT_TRUE(editor->Abierto());
+    QTest::keyClicks(editor, "3333,33");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    ASSERT_EQ(Texto(Imp(g.TextMatrix(2, vouchers::ColArt::Importe))), "13333.33");
+    ASSERT_EQ(Texto(Imp(g.TextMatrix(2, vouchers::ColArt::Cantidad))), "1.5");
+
+    const QString diarioAntes = impresora->Diario();
+    Importe antes, despues;
+    QString cobrado;
+    CierraYCobra(
+        w,
+        [&](payments::FrmMvVentasTotales* d) {
+            TecleaDescuento(d, "1000", antes, despues);
+        },
+        cobrado);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(Texto(antes), "79500");
+    EXPECT_EQ(Texto(despues), "78500");
+    EXPECT_EQ(Texto(Imp(cobrado)), "78500");
+    // The books: one split of the sale, the fiscal printer's VAT by rate,
+    // the same on either station.
+    const QStringList v = Fila("SELECT IMPORTE, NETOGRAVADO, NETONOGRAVADO, IMPORTEIVA, IMPORTEIVA2, IMPDESCUENTO1, "
+                               "DESCUENTOTECLEADO FROM V_MV_CPTE WHERE TC = 'TKFC' AND ID = (SELECT MAX(ID) FROM V_MV_CPTE "
+                               "WHERE TC = 'TKFC')")
+                              .split('|');
+    ASSERT_EQ(v.size(), 7);
+    QStringList cifras;
+    for (const QString& c : v)
+        cifras << QString::fromStdString(Texto(Imp(c)));
+    EXPECT_EQ(cifras.join(QLatin1Char(' ')).toStdString(), "78500 63570.72 3455.97 9596.76 1876.55 853.84 1000");
+    if (fiscal) {
+        // The journal's rows add up to its total: each item's row (the one
+        // under its quantity and price) and the discount's.
+        const QStringList diario = impresora->Diario().mid(diarioAntes.size()).split('\n');
+        static const QRegularExpression cantidad(QStringLiteral("^\\d+\\.\\d{3} x "));
+        const auto monto = [](const QString& l) {
+            return Importe::Lee(l.trimmed().section(' ', -1), QLocale::c()).value_or(Importe());
+        };
+        Importe filas, total;
+        for (qsizetype i = 0; i < diario.size(); ++i) {
+            if (cantidad.match(diario[i]).hasMatch() && i + 1 < diario.size())
+                filas += monto(diario[++i]);
+            else if (diario[i].startsWith(QLatin1String("Descuento")) || diario[i].startsWith(QLatin1String(" Descuento")))
+                filas += monto(diario[i]);
+            else if (diario[i].startsWith(QLatin1String("TOTAL")))
+                total = monto(diario[i]);
+        }
+        const std::string texto = diario.join('\n').toStdString();
+        EXPECT_EQ(Texto(total), "78500") << texto;
+        EXPECT_EQ(Texto(filas), "78500") << texto;
+    } else {
+        const testsupport::PdfLeido pdf = testsupport::LeePdf(programa.filePath(QStringLiteral("comprobante.pdf")));
+        const testsupport::PaginaComprobante pagina =
+            testsupport::LeePaginaComprobante(pdf.Lineas, {"HAB_1", "HAB_2", "HAB_3", "RES001", "MIN001"});
+        const std::string texto = pdf.Lineas.join('\n').toStdString();
+        EXPECT_EQ(pagina.NoSuma().toStdString(), "") << texto;
+        EXPECT_EQ(Texto(pagina.Pie.value("TOTAL")), "78500") << texto;
+    }
+}
+
+// 1000 typed off the total of a B whose lines fall in three VAT groups: a
+// double room at 56,000.00 (21 %), a menu and a half at a hand-typed
+// 13,333.33 (10.5 %: 19,999.995, half a cent) and an exempt line at
+// 3,500.00, 79,500.00 in all. The discount's parts add up to what was
+// typed: the total is 78,500.00 in the window, the stored voucher, the
+// charge and the print, whose rows add up to it; the voucher books the
+// same net and VAT (the printer's by rate) whether the fiscal printer
+// prints it or the reports do.
+TEST_P(CondicionesIva, TresGruposConMedioCentavoBajanLoTecleadoSinImpresoraFiscal) { TresGrupos(false); }
+TEST_P(CondicionesIva, TresGruposConMedioCentavoBajanLoTecleadoConImpresoraFiscal) { TresGrupos(true); }
 
 // An occasional customer given on the account of a final consumer is
 // issued the letter of its own VAT condition: "Cliente Eventual" with

@@ -272,6 +272,42 @@ TEST_P(LineasCuenta, TypedFiguresAreCutOnceToThePrintersFields)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// A quantity is read as typed, by the station's decimal mark: a quantity
+// carries no thousands, so its one point or comma is its decimal mark,
+// whichever was typed. The cell shows it in the station's form and the
+// line stores it: "1,125" is a unit and an eighth, never 1125.
+TEST_P(LineasCuenta, AQuantityIsReadAsTypedByTheStationsFormat)
+{
+    const struct {
+        const char* estacion;
+        const char* tecleada;
+        const char* celda;
+        const char* guardada;
+    } casos[] = {
+        {"es_AR", "1,125", "1,125", "1.125"}, {"es_AR", "1.125", "1,125", "1.125"}, {"es_AR", "2,25", "2,25", "2.25"},
+        {"en_US", "1,125", "1.125", "1.125"}, {"en_US", "1.125", "1.125", "1.125"}, {"en_US", "2,25", "2.25", "2.25"},
+    };
+    auto& w = AbreCuenta106();
+    auto& t = Tab(w);
+    auto& g = *t.grilla;
+    TecleaSegundaLinea(w, "BAR002", "1");
+    if (HasFatalFailure())
+        return;
+    const QString precio = Numero(g.TextMatrix(2, Col::Importe));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.estacion) + " " + c.tecleada);
+        platform::lib::Regional::EstableceLocale(QLocale(QString::fromLatin1(c.estacion)));
+        Abre(w, 2, Col::Cantidad, c.tecleada);
+        if (HasFatalFailure())
+            return;
+        QTest::keyClick(t.editor, Qt::Key_Return);
+        EXPECT_EQ(g.TextMatrix(2, Col::Cantidad).toStdString(), c.celda);
+        EXPECT_TRUE(Guardadas(w).endsWith(QString("BAR002|") + c.guardada + "|" + precio)) << Guardadas(w).toStdString();
+        EXPECT_EQ(EnPantalla(w), Guardadas(w));
+    }
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, LineasCuenta, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
 

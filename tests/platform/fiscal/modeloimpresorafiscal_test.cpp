@@ -100,6 +100,37 @@ TEST_F(ModeloFiscal, VatGroupsOfTheLastDocument)
     EXPECT_DOUBLE_EQ(v1, 21);
 }
 
+// A discount off the total with VAT is spread over the groups in
+// proportion to their totals and its parts add up to it: over a double
+// room at 56,000.00 (21 %), a menu and a half at 13,333.33 (10.5 %, a line
+// at half a cent) and an exempt line at 3,500.00, the parts rounded on
+// their own would take 1000.0001; the largest group gives the
+// ten-thousandth back, and the journal's rows add up to its total.
+TEST_F(ModeloFiscal, AGeneralDiscountsPartsAddUpToIt)
+{
+    m.Comenzar();
+    m.AbrirComprobanteFiscal('B');
+    m.ImprimirItem("HABITACION DOBLE", 1, 56000, 21, 0);
+    m.ImprimirItem("MENU DEL DIA", 1.5, 13333.33, 10.5, 0);
+    m.ImprimirItem("EXENTO", 1, 3500, 0, 0);
+    m.DescuentoGeneral("Descuento", 1000, false);
+    m.Subtotal(false);
+    EXPECT_EQ(m.Respuesta(4), "78500.00");
+    m.CerrarComprobanteFiscal();
+    EXPECT_FALSE(Estado());
+    const QStringList l = m.LineasDiario();
+    const auto renglon = [&l](const QString& inicio) {
+        for (const QString& r : l)
+            if (r.startsWith(inicio))
+                return r.mid(inicio.size()).trimmed();
+        return QString();
+    };
+    EXPECT_EQ(renglon("Descuento"), "-1000.00") << Diario().toStdString();
+    EXPECT_EQ(renglon("TOTAL"), "78500.00") << Diario().toStdString();
+    // The rows printed: 56,000.00 + 20,000.00 + 3,500.00 - 1,000.00.
+    EXPECT_TRUE(renglon("MENU DEL DIA").endsWith(" 20000.00")) << Diario().toStdString();
+}
+
 // A returned item comes off its rate's group with its VAT, in the
 // document's prices: with VAT on a ticket, without it (and its VAT added)
 // when the prices go without VAT. An item with an internal-tax coefficient
