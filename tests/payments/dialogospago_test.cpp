@@ -243,6 +243,11 @@ TEST_P(DialogosPagoTest, CardDataWindowKeepsWhatItsColumnsStore)
     QString socio, cupon, cuotas, aut, obs;
     PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);
     EXPECT_EQ(socio, digitos.left(30));
+    // The payment grid's editor on a cheque's number takes what the entry's
+    // bank voucher column stores.
+    TotalesVentas t;
+    t.TextPropiedades(ColPago::Numero);
+    EXPECT_EQ(t.txtEdit2.MaxLength, 30);
     EXPECT_EQ(cuotas, digitos.left(10));
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
