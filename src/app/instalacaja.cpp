@@ -2,10 +2,12 @@
 
 #include "cash/closing/cierrecaja.h"
 #include "cash/closing/frmcierrecaja.h"
+#include "cash/desk/apertura.h"
 #include "cash/desk/frmsalidacaja.h"
 #include "cash/desk/paginacaja.h"
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
+#include "controlwindow/frmcrtolhotel.h"
 #include "platform/ui/campos.h"
 #include "platform/ui/operador.h"
 
@@ -119,3 +121,5 @@ void InstalaCierreCaja(controlwindow::Anfitrion& ventana)
     ventana.Registra(controlwindow::Comando::CierresCaja, cierre);
     ventana.Registra(controlwindow::Comando::CierreTurno, cierre);
 }
+
+void InstalaEleccionCaja(controlwindow::FrmCrtolHotel& ventana) { ventana.TomaCaja = cash::TomaCaja; }

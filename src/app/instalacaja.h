@@ -4,7 +4,7 @@
 // with its "&Cargar". A waiter is refused the cash movements.
 #pragma once
 
-namespace controlwindow { class Anfitrion; }
+namespace controlwindow { class Anfitrion; class FrmCrtolHotel; }
 
 void InstalaCajaDiaria(controlwindow::Anfitrion& ventana);
 
@@ -12,3 +12,7 @@ void InstalaCajaDiaria(controlwindow::Anfitrion& ventana);
 // "Cierre de Turno" ask for confirmation and open the closing window on the
 // operating date; a waiter is refused on both.
 void InstalaCierreCaja(controlwindow::Anfitrion& ventana);
+
+// The register chosen on "Conf. Caja" passes the cash opening's checks
+// before the run takes it (cash::TomaCaja).
+void InstalaEleccionCaja(controlwindow::FrmCrtolHotel& ventana);

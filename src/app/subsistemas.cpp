@@ -174,6 +174,7 @@ void InstalaSubsistemas(controlwindow::FrmCrtolHotel& ventana)
     InstalaFiscal(ventana);
     InstalaCajaDiaria(ventana);
     InstalaCierreCaja(ventana);
+    InstalaEleccionCaja(ventana);
     // The reservation, guest and occasional-customer windows ask the tax
     // agency's register.
     static taxpayer::PadronAfip padron;

@@ -1168,7 +1168,13 @@ void FrmCrtolHotel::CmdSiguiente_Click()
         && UnidadCaja::CodigoItem(cboUNegocio_->currentText())
                != platform::lib::FuncionesGenerales::FormateaClave(ctx().gUNegocio, 4))
         return;
-    if (!UnidadCaja::Aplica(cboUNegocio_->currentText(), cboCaja_->currentText()))
+    const QString unidad = cboUNegocio_->currentText(), caja = cboCaja_->currentText();
+    if (unidad.trimmed().isEmpty() || caja.trimmed().isEmpty())
+        return;
+    // The register works the run's day only as the opening lets it.
+    if (TomaCaja && !TomaCaja(UnidadCaja::CodigoItem(unidad), UnidadCaja::CodigoItem(caja)))
+        return;
+    if (!UnidadCaja::Aplica(unidad, caja))
         return;
     ActualizarTitulo();
     SeleccionaPestana(TabHabitacion);

@@ -78,6 +78,11 @@ public:
     // event loop).
     std::function<void(const QString& exe, const QString& parametro)> MenuExes;
     std::function<void()> FinPrograma;
+    // The register chosen on "Conf. Caja" (unit and register codes) takes
+    // the run's operating date as the cash opening takes it; false (its
+    // message shown) keeps the run's register. The program sets it
+    // (cash::TomaCaja); empty, the choice is taken as it stands.
+    std::function<bool(const QString& unidad, const QString& caja)> TomaCaja;
 
     // --- the contract (contrato.h) ----------------------------------------------
     void Agrega(std::unique_ptr<ContribucionPestana> pestana) override;

@@ -8,6 +8,7 @@
 #include "platform/sql/errors.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/servername.h"
+#include "platform/sql/truncamiento.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/finprograma.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -210,6 +211,9 @@ DB_Dll::DB_Dll()
 {
     DialogoAcceso = [](DatosAcceso& datos) { CorreFrmAcceso(datos); };
     FinPrograma = [] { platform::lib::TerminaPrograma(0); };
+    // A text too long for its column is told by its field and width, on
+    // every connection and whatever way the statement reaches it.
+    adodb::DescribeTruncamientos(&database::TruncamientoEnPalabrasDelOperador);
     // A connection lost at one statement is opened again before the next
     // one, whichever way that statement reaches it. Inside a protected save
     // it is not: the save ends, says so once and reconnects itself.
@@ -566,21 +570,8 @@ void DB_Dll::EjecutaInterno(QString& SentenciaSQL, long& RecordsAffected, adodb:
         return;
     database::VerificaConexion(*this);
     // A truncation (native 8152) is an error like any other: the row was not
-    // written, so the error list stays for the caller to see. Its words name
-    // no field; the statement's text does, so the operator is told which.
-    if (st.Number == adodb::adErrDataOverflow)
-        if (const QString campo = database::CampoQueNoCabe(texto); !campo.isEmpty()) {
-            st.Description = campo;
-            std::vector<adodb::Error> errores;
-            for (long i = 0; i < gCnn.errors().Count(); ++i)
-                errores.push_back(gCnn.errors().Item(i));
-            for (adodb::Error& e : errores)
-                if (e.NativeError == adodb::nativeTruncation) {
-                    e.Description = campo;
-                    break;
-                }
-            gCnn.errors().Replace(std::move(errores));
-        }
+    // written, so the error list stays for the caller to see; the
+    // connection has told it by its field already.
     const bool esperado = st.Number == adodb::adErrUnspecified || st.Number == adodb::adErrCommandText
         || st.Number == adodb::adErrNoSuchTable || st.Number == adodb::adErrIntegrity;
     if (!esperado && !Contiene(texto, QStringLiteral("TRANS")) && !RechazadaPorEspera(st))

@@ -24,20 +24,26 @@ void LimitaAlEsquema(platform::ui::ConjuntoCampos& campos, const QString& tabla)
             LimitaCaja(caja, tabla, platform::ui::DataField(caja));
 }
 
+QString NoCabeEnSuCampo(const QString& tabla, const QString& columna, const QString& rotulo, const QString& valor)
+{
+    const int largo = schema::LargoDeclarado(tabla, columna);
+    qsizetype usado = valor.size();
+    while (usado > 0 && valor.at(usado - 1) == QLatin1Char(' '))
+        --usado;
+    if (largo <= 0 || usado <= largo)
+        return {};
+    return QStringLiteral("El campo %1 tiene %2 caracteres y admite hasta %3: no se grabó nada.\r\n"
+                          "Acórtelo y vuelva a grabar.")
+        .arg(rotulo)
+        .arg(usado)
+        .arg(largo);
+}
+
 QString ExcedeSuColumna(const QString& tabla, const std::vector<std::pair<QString, QString>>& valores)
 {
-    for (const auto& [columna, valor] : valores) {
-        const int largo = schema::LargoDeclarado(tabla, columna);
-        qsizetype usado = valor.size();
-        while (usado > 0 && valor.at(usado - 1) == QLatin1Char(' '))
-            --usado;
-        if (largo > 0 && usado > largo)
-            return QStringLiteral("El campo %1 tiene %2 caracteres y admite hasta %3: no se grabó nada.\r\n"
-                                  "Acórtelo y vuelva a grabar.")
-                .arg(columna)
-                .arg(usado)
-                .arg(largo);
-    }
+    for (const auto& [columna, valor] : valores)
+        if (const QString no = NoCabeEnSuCampo(tabla, columna, columna, valor); !no.isEmpty())
+            return no;
     return {};
 }
 
@@ -101,9 +107,8 @@ QString SinCorchetes(QString nombre)
     return nombre.mid(nombre.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
-}  // namespace
-
-QString CampoQueNoCabe(const QString& sentencia)
+// The refusal of one INSERT or UPDATE statement (see CampoQueNoCabe).
+QString CampoQueNoCabeEnSentencia(const QString& sentencia)
 {
     static const QRegularExpression alta(QStringLiteral("^\\s*INSERT\\s+(?:INTO\\s+)?([\\w\\.\\[\\]\"]+)\\s*\\("),
                                          QRegularExpression::CaseInsensitiveOption);
@@ -154,6 +159,65 @@ QString CampoQueNoCabe(const QString& sentencia)
         }
     }
     return tabla.isEmpty() ? QString() : ExcedeSuColumna(tabla, pares);
+}
+
+
+// The statements of a text that may hold several: each starts at a
+// statement's first word outside quotes and parentheses.
+QStringList SentenciasDe(const QString& texto)
+{
+    static const QRegularExpression inicio(
+        QStringLiteral("\\b(INSERT|UPDATE|DELETE|SELECT|IF|BEGIN|COMMIT|ROLLBACK|DECLARE|EXEC|EXECUTE)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<qsizetype> cortes{0};
+    int nivel = 0;
+    bool comilla = false, corchete = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('\'') && !corchete)
+            comilla = !comilla;
+        else if (comilla)
+            continue;
+        else if (c == QLatin1Char('[') || c == QLatin1Char(']'))
+            corchete = c == QLatin1Char('[');
+        else if (corchete)
+            continue;
+        else if (c == QLatin1Char('('))
+            ++nivel;
+        else if (c == QLatin1Char(')'))
+            --nivel;
+        else if (nivel == 0 && c.isLetter() && (i == 0 || !(texto.at(i - 1).isLetterOrNumber() || texto.at(i - 1) == QLatin1Char('_')
+                                                             || texto.at(i - 1) == QLatin1Char('@')
+                                                             || texto.at(i - 1) == QLatin1Char('[')))) {
+            if (i > 0 && inicio.match(texto, i, QRegularExpression::NormalMatch,
+                                      QRegularExpression::AnchorAtOffsetMatchOption).hasMatch())
+                cortes.push_back(i);
+        }
+    }
+    QStringList sentencias;
+    for (size_t k = 0; k < cortes.size(); ++k) {
+        const qsizetype desde = cortes[k], hasta = k + 1 < cortes.size() ? cortes[k + 1] : texto.size();
+        sentencias << texto.mid(desde, hasta - desde);
+    }
+    return sentencias;
+}
+
+}  // namespace
+
+QString CampoQueNoCabe(const QString& sentencia)
+{
+    for (const QString& una : SentenciasDe(sentencia))
+        if (const QString campo = CampoQueNoCabeEnSentencia(una); !campo.isEmpty())
+            return campo;
+    return {};
+}
+
+QString TruncamientoEnPalabrasDelOperador(const QString& texto)
+{
+    if (const QString campo = CampoQueNoCabe(texto); !campo.isEmpty())
+        return campo;
+    return QStringLiteral("Un texto es más largo de lo que admite su campo en la base de datos: no se grabó nada.\r\n"
+                          "Acórtelo y vuelva a grabar.");
 }
 
 }  // namespace database

@@ -29,9 +29,20 @@ void LimitaAlEsquema(platform::ui::ConjuntoCampos& campos, const QString& tabla)
 // empty when every value fits. It names the field and what it admits.
 QString ExcedeSuColumna(const QString& tabla, const std::vector<std::pair<QString, QString>>& valores);
 
+// The same for one value, naming the field by `rotulo`, the caption the
+// operator sees on its box.
+QString NoCabeEnSuCampo(const QString& tabla, const QString& columna, const QString& rotulo, const QString& valor);
+
 // The refusal, naming its field, of the text an INSERT or UPDATE statement
-// would store beyond its column's width; empty when the statement is of
-// another kind or every text it stores fits.
+// would store beyond its column's width; empty when no statement of the
+// text (it may hold several) is of those kinds or every text they store
+// fits.
 QString CampoQueNoCabe(const QString& sentencia);
+
+// A text the database refused as too long for a column, told in the
+// operator's words: its field and width (CampoQueNoCabe), or, when the
+// text does not show which field, that a text was too long for its field.
+// Every connection tells its truncations so (adodb::DescribeTruncamientos).
+QString TruncamientoEnPalabrasDelOperador(const QString& texto);
 
 }  // namespace database

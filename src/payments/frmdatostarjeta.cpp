@@ -1,5 +1,6 @@
 #include "payments/frmdatostarjeta.h"
 
+#include "database/largocolumna.h"
 #include "payments/dialogospago.h"
 #include "payments/grillamediosdepago.h"
 #include "platform/lib/funcionesgenerales.h"
@@ -18,6 +19,23 @@ namespace payments {
 
 using platform::lib::FuncionesGenerales;
 namespace ui = platform::ui;
+
+namespace {
+
+// Each box of the card window, the column of the collection's entry
+// (MV_ASIENTOS) its value goes into, and its caption.
+struct ColumnaTarjeta {
+    const char* campo;
+    const char* columna;
+    const char* rotulo;
+};
+constexpr ColumnaTarjeta kColumnasTarjeta[] = {
+    {"SOCIO", "TJ_NROSOCIO", "Tarjeta Nº"},         {"CUPONNRO", "TJ_NROCUPON", "Cupón Nº"},
+    {"CUOTAS", "TJ_CUOTAS", "Cuotas"},               {"AUTORIZACION", "TJ_AUTORIZO", "Autorización"},
+    {"OBSERVACIONES", "TJ_OBSERVACIONES", "Observaciones"},
+};
+
+}  // namespace
 
 FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent)
 {
@@ -52,11 +70,17 @@ FrmDatosTarjeta::FrmDatosTarjeta(QWidget* parent) : QDialog(parent)
         cajas_.insert(QString::fromLatin1(campo), c);
         return c;
     };
+    // The card number's box takes a card reader's whole stripe, which is
+    // read down to the number; what it keeps is checked on acceptance.
     nueva("SOCIO", "Tarjeta Nº", 200, 0, 0);
     nueva("CUPONNRO", "Cupón Nº", 20, 1, 0);
     nueva("CUOTAS", "Cuotas", 0, 1, 2);
     nueva("AUTORIZACION", "Autorización", 20, 2, 0);
     nueva("OBSERVACIONES", "Observaciones", 254, 3, 0);
+    for (const auto& [campo, columna, rotulo] : kColumnasTarjeta)
+        if (QString::fromLatin1(campo) != QLatin1String("SOCIO"))
+            database::LimitaCaja(cajas_.value(QString::fromLatin1(campo)), QStringLiteral("MV_ASIENTOS"),
+                                 QString::fromLatin1(columna));
     raiz->addLayout(g);
     raiz->addLayout(FilaAceptarCancelar(this, QStringLiteral("&Aceptar"), QStringLiteral("[ESC] &Cancelar"), CmdAceptar,
                                         CmdCancelar));
@@ -186,6 +210,18 @@ void FrmDatosTarjeta::CmdAceptar_Click()
     TomarDatos();
     if (!CampoValida(Campo(QStringLiteral("SOCIO"))))
         return;
+    // Each value goes into the card's column of the collection's entry: one
+    // that would not fit is refused here, naming its box.
+    for (const auto& [campo, columna, rotulo] : kColumnasTarjeta) {
+        QLineEdit* caja = Campo(QString::fromLatin1(campo));
+        const QString no = database::NoCabeEnSuCampo(QStringLiteral("MV_ASIENTOS"), QString::fromLatin1(columna),
+                                                     QString::fromUtf8(rotulo), caja->text().trimmed());
+        if (!no.isEmpty()) {
+            ui::MsgBox(no, ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+            caja->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     if (CuponNro.isEmpty() || SocioNro.isEmpty() || Cuotas.isEmpty() || Autorizacion.isEmpty()) {
         const int r = ui::MsgBox(
             QStringLiteral("Los Campos Nº de Socio, Nº de Cupón, Cantidad de Cuotas y Autorización son Obligatorios, "

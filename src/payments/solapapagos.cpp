@@ -19,6 +19,7 @@
 #include "platform/sql/adodb.h"
 #include "platform/ui/funcionesformulario.h"
 #include "platform/ui/operador.h"
+#include "schema/esquema.h"
 #include "startup/modglobal.h"
 #include "vouchers/pasos.h"
 
@@ -265,7 +266,11 @@ void TotalesVentas::TextPropiedades(int columna)
         txtEdit2.MaxLength = 8;
         txtEdit2.Tag = QStringLiteral("Serie");
         break;
-    case ColPago::Numero: txtEdit2.DataField = QStringLiteral("MP_Comprobante"); break;
+    case ColPago::Numero:
+        // The cheque's number goes into the entry's bank voucher column.
+        txtEdit2.DataField = QStringLiteral("MP_Comprobante");
+        txtEdit2.MaxLength = schema::LargoDeclarado(QStringLiteral("MV_ASIENTOS"), QStringLiteral("NROCOMPROBANTEBANCARIO"));
+        break;
     case ColPago::Vencimiento:
         txtEdit2.DataField = QStringLiteral("MP_Vencimiento");
         txtEdit2.MaxLength = 10;

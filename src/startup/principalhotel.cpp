@@ -130,8 +130,11 @@ PrincipalHotel::Resultado PrincipalHotel::Main(const QStringList& argumentos)
     const bool reanudada = reinicio && ReanudaCaja && ReanudaCaja(heredada);
     if (db.Anulado)
         return Resultado::SinConexion;
-    if (!reanudada && (!AperturaCaja || !AperturaCaja()))
-        return Resultado::AperturaCancelada;
+    if (!reanudada) {
+        const ResultadoApertura apertura = AperturaCaja ? AperturaCaja() : ResultadoApertura(false);
+        if (!apertura.aceptada)
+            return apertura.rechazada ? Resultado::AperturaRechazada : Resultado::AperturaCancelada;
+    }
     if (db.Anulado)
         return Resultado::SinConexion;
 

@@ -18,6 +18,22 @@ class QWidget;
 
 namespace startup {
 
+// How the cash opening ended: accepted by the operator, left by the
+// operator, or refused because a setting the register needs is missing
+// (the run cannot start, as any other refused start).
+struct ResultadoApertura {
+    ResultadoApertura(bool aceptadaPorElOperador) : aceptada(aceptadaPorElOperador) {}
+    static ResultadoApertura Rechazada()
+    {
+        ResultadoApertura r(false);
+        r.rechazada = true;
+        return r;
+    }
+    operator bool() const { return aceptada; }
+    bool aceptada = false;
+    bool rechazada = false;
+};
+
 class PrincipalHotel {
 public:
     enum class Resultado {
@@ -26,6 +42,7 @@ public:
         CarpetaSinEscritura, // the data folder cannot be written: refused with its message
         SinConexion,         // no connection could be opened
         AperturaCancelada,   // the cash opening was left without accepting
+        AperturaRechazada,   // the cash opening refused the start (a register setting missing)
     };
 
     PrincipalHotel();
@@ -47,10 +64,11 @@ public:
     // Builds the control window. The program sets controlwindow::CreaVentanaControl;
     // default: a bare main window "Control de Habitaciones" (tests of the entry).
     std::function<QWidget*()> CreaVentanaControl;
-    // The cash opening: returns true when the operator accepted (it sets
-    // ctx().gFechaOperativa). The program sets it (cash::AbreCaja); without
-    // one the run does not start.
-    std::function<bool()> AperturaCaja;
+    // The cash opening: accepted when the operator accepted (it sets
+    // ctx().gFechaOperativa); refused when a setting the register needs is
+    // missing. The program sets it (cash::AbreCaja); without one the run
+    // does not start.
+    std::function<ResultadoApertura()> AperturaCaja;
     // After a self-restart: takes up the operating date without the
     // opening's window, from the day the copy before it worked on (passed
     // here; empty when it named none), and sets ctx().gFechaOperativa;

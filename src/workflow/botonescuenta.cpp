@@ -16,6 +16,7 @@
 #include "platform/ui/grilla.h"
 #include "platform/ui/operador.h"
 #include "platform/ui/vistagrilla.h"
+#include "schema/esquema.h"
 #include "vouchers/clscmncptes.h"
 #include "vouchers/columnas.h"
 #include "vouchers/grillas.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <memory>
 
 namespace workflow {
@@ -201,8 +203,22 @@ void ComandosCuenta::CmdObs_Click()
     const QString obs = ui::InputBox(QStringLiteral("Ingrese la observacion"), QStringLiteral("Observaciones"), QString());
     if (obs.isEmpty())
         return;
-    g.SetTextMatrix(fila, Col::Descripcion,
-                    g.TextMatrix(fila, Col::Descripcion) + QStringLiteral(" (") + obs + QStringLiteral(")"));
+    // The observation goes into the line's stored description: one that
+    // would not fit is refused before anything changes, with what is left.
+    const QString descripcion = g.TextMatrix(fila, Col::Descripcion) + QStringLiteral(" (") + obs + QStringLiteral(")");
+    const int largo = schema::LargoDeclarado(QStringLiteral("V_MV_CPTEINSUMOS"), QStringLiteral("DESCRIPCION"));
+    if (largo > 0 && descripcion.size() > largo) {
+        const qsizetype queda = std::max<qsizetype>(0, largo - (descripcion.size() - obs.size()));
+        ui::MsgBox(QStringLiteral("La descripción de la línea admite hasta %1 caracteres: con la observación tendría %2 "
+                                  "(la observación puede tener hasta %3). No se grabó.\r\nEscriba una observación más "
+                                  "corta.")
+                       .arg(largo)
+                       .arg(descripcion.size())
+                       .arg(queda),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Observaciones"));
+        return;
+    }
+    g.SetTextMatrix(fila, Col::Descripcion, descripcion);
     if (auto* flujo = FlujoDe(w_))
         flujo->GrabarModificacion();
     if (fila < g.Rows())

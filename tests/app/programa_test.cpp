@@ -185,3 +185,21 @@ TEST_F(Programa, UsuarioVacioPideLaConexionYSalir)
     EXPECT_TRUE(c.preguntas[0].startsWith("Ventana\tfrmAcceso")) << Mostrar(c);
     EXPECT_EQ(Cuenta("Control_Acceso"), 0);
 }
+
+// A start the cash opening refuses for a setting the register needs ends as
+// every refused start does: its one message and a failure status.
+TEST_F(Programa, UnaConfiguracionDeCajaFaltanteTerminaConEstadoUno)
+{
+    {
+        adodb::Connection cn;
+        ASSERT_TRUE(cn.Open(texto).ok());
+        ASSERT_TRUE(cn.Execute("UPDATE TA_CONFIGURACION SET Valor = '1' WHERE Clave = 'TPV_CAJADESTINO'").ok());
+    }
+    const Corrida c = Corre(Linea("admin", "demo"));
+    ASSERT_EQ(c.estado, QProcess::NormalExit) << Mostrar(c);
+    EXPECT_EQ(c.codigo, 1) << Mostrar(c);
+    ASSERT_EQ(c.preguntas.size(), 1) << Mostrar(c);
+    EXPECT_TRUE(c.preguntas[0].startsWith("MsgBox\t")) << Mostrar(c);
+    EXPECT_TRUE(c.preguntas[0].contains("-No podra continuar hasta configurar la caja")) << Mostrar(c);
+    EXPECT_EQ(Cuenta("V_MV_CIERRECAJA"), 0);
+}

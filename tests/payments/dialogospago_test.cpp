@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace payments;
@@ -207,6 +208,48 @@ TEST_P(DialogosPagoTest, CardDataWindow)
     });
     PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);
     EXPECT_EQ(socio + "|" + cupon + "|" + cuotas + "|" + aut + "|" + obs, "||||");
+}
+
+// Each box of the card window keeps what the card's column of the entry
+// stores: typed past it, the box takes no more; the card number's box,
+// which takes a reader's whole stripe, refuses on "Aceptar" a number longer
+// than its column, naming the box, and the window stays open on it.
+TEST_P(DialogosPagoTest, CardDataWindowKeepsWhatItsColumnsStore)
+{
+    const QString digitos = QString("1234567890").repeated(4);
+    op.Ventana([this, &digitos](QObject* w) {
+        auto* f = static_cast<FrmDatosTarjeta*>(w);
+        const struct {
+            const char* campo;
+            int admite;
+        } cajas[] = {{"CUOTAS", 10}, {"CUPONNRO", 20}, {"AUTORIZACION", 20}, {"OBSERVACIONES", 254}};
+        for (const auto& c : cajas) {
+            SCOPED_TRACE(c.campo);
+            f->Campo(c.campo)->clear();
+            QTest::keyClicks(f->Campo(c.campo), digitos.repeated(7).left(c.admite + 5));
+            EXPECT_EQ(f->Campo(c.campo)->text().size(), c.admite);
+        }
+        f->Campo("SOCIO")->clear();
+        QTest::keyClicks(f->Campo("SOCIO"), digitos);
+        op.Responde(ui::vbOK, "El campo Tarjeta Nº tiene 40 caracteres y admite hasta 30: no se grabó nada.");
+        QTest::mouseClick(f->findChild<QPushButton*>("CmdAceptar"), Qt::LeftButton);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(f->result(), 0);
+        EXPECT_EQ(f->Campo("SOCIO")->text(), digitos);
+        f->Campo("SOCIO")->setText(digitos.left(30));
+        QTest::mouseClick(f->findChild<QPushButton*>("CmdAceptar"), Qt::LeftButton);
+        return f->result();
+    });
+    QString socio, cupon, cuotas, aut, obs;
+    PideDatosTarjetaCredito("111040001", "Tarjeta Visa", socio, cupon, cuotas, aut, obs);
+    EXPECT_EQ(socio, digitos.left(30));
+    // The payment grid's editor on a cheque's number takes what the entry's
+    // bank voucher column stores.
+    TotalesVentas t;
+    t.TextPropiedades(ColPago::Numero);
+    EXPECT_EQ(t.txtEdit2.MaxLength, 30);
+    EXPECT_EQ(cuotas, digitos.left(10));
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
 TEST_P(DialogosPagoTest, CurrencyAndRate)

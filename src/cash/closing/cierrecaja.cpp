@@ -692,6 +692,12 @@ TotalesDia CierreCaja::TotalesDiarios()
 bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, const QString& que, QString& error,
                                long& nativo)
 {
+    return EnTransaccion(std::vector<std::function<bool(QStringList&)>>{arma}, que, error, nativo);
+}
+
+bool CierreCaja::EnTransaccion(const std::vector<std::function<bool(QStringList&)>>& fases, const QString& que,
+                               QString& error, long& nativo)
+{
     adodb::Connection& cn = db_.gCnn;
     error.clear();
     nativo = 0;
@@ -709,23 +715,27 @@ bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, co
         cn.errors().Clear();
         return false;
     };
+    auto ejecuta = [&](const QStringList& sentencias) {
+        for (const QString& s : sentencias)
+            if (!s.trimmed().isEmpty() && (!cn.Execute(s).ok() || cn.errors().Count() > 0))
+                return false;
+        return true;
+    };
     cn.errors().Clear();
     if (!cn.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) {
         error = cn.errors().Count() ? cn.errors().Item(0).Description : QStringLiteral("BEGIN TRANSACTION");
         cn.errors().Clear();
         return false;
     }
-    QStringList sentencias;
-    if (!arma(sentencias) || cn.errors().Count() > 0)
-        return falla();
-    const database::MarcaDeGrabacion marca(que);
-    sentencias << marca.Sentencia();
-    for (const QString& s : sentencias) {
-        if (s.trimmed().isEmpty())
-            continue;
-        if (!cn.Execute(s).ok() || cn.errors().Count() > 0)
+    // Each phase reads what the phases before it wrote.
+    for (const auto& arma : fases) {
+        QStringList sentencias;
+        if (!arma(sentencias) || cn.errors().Count() > 0 || !ejecuta(sentencias))
             return falla();
     }
+    const database::MarcaDeGrabacion marca(que);
+    if (!ejecuta({marca.Sentencia()}))
+        return falla();
     const database::Confirmacion c = database::ConfirmaGrabacion(db_, marca);
     if (c == database::Confirmacion::Rechazada)
         return falla();
@@ -736,6 +746,17 @@ bool CierreCaja::EnTransaccion(const std::function<bool(QStringList&)>& arma, co
     return false;
 }
 
+long CierreCaja::HojaDelDia()
+{
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE IDCAJA = ") + Lit(Caja())
+                           + QStringLiteral(" AND ") + Dia(QStringLiteral("FECHAOPERATIVA")) + QStringLiteral(" ORDER BY IDCIERRE"),
+                       rs, &db_.gCnn);
+    if (rs.State() == 0)
+        return -1;
+    return rs.EOF() ? 0 : static_cast<long>(rs.Value(0L).toLongLong());
+}
+
 bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cerrada)
 {
     const QString caja = Caja();
@@ -744,16 +765,9 @@ bool CierreCaja::EscribeCierre(QStringList& s, const TotalesDia& t, QString& cer
     cerrada = ahora;
     // The register's sheet of the date, read inside the transaction: the
     // closing is written on the number its opening took.
-    long numero = 0;
-    {
-        adodb::Recordset rs;
-        db_.AbrirRecordset(QStringLiteral("SELECT IDCIERRE FROM V_MV_CIERRECAJA WHERE IDCAJA = ") + Lit(caja)
-                               + QStringLiteral(" AND ") + Dia(QStringLiteral("FECHAOPERATIVA")) + QStringLiteral(" ORDER BY IDCIERRE"),
-                           rs, &db_.gCnn);
-        if (rs.State() == 0 || rs.EOF())
-            return false;
-        numero = rs.Value(0L).toLongLong();
-    }
+    const long numero = HojaDelDia();
+    if (numero <= 0)
+        return false;
     lNroCierre = numero;
     const QString n = QString::number(numero);
 
@@ -900,9 +914,26 @@ bool CierreCaja::GrabaCierre(QString& error)
     // committed before (and is counted) or waits for the closing and then
     // finds the date closed.
     QString cerrada;
-    const auto escribe = [&](QStringList& s) {
+    // The transfer entries an earlier confirmation of this closing posted go
+    // first: the balances to transfer are read from the day's movements,
+    // which they would otherwise take out again.
+    const auto borraTransferencias = [&](QStringList& s) {
         if (!ast::BloqueaFechaOperativa(db_, Dia()))
             return false;
+        const long hoja = HojaDelDia();
+        if (hoja < 0)
+            return false;
+        if (hoja > 0)
+            for (const bool kindP : {false, true})
+                if (!BorraTransferencia(hoja, kindP, s))
+                    return false;
+        return true;
+    };
+    // The date is locked alone before the day's figures are read: the
+    // closing waits for the postings that hold it; a posting onto it either
+    // committed before (and is counted) or waits for the closing and then
+    // finds the date closed.
+    const auto escribe = [&](QStringList& s) {
         // Under the date's lock: a fiscal voucher another station stored on
         // the date meanwhile, still waiting for its print, stops the closing.
         if (QString motivo; PendientesDeImpresion(motivo)) {
@@ -912,7 +943,14 @@ bool CierreCaja::GrabaCierre(QString& error)
         Totales = TotalesDiarios();
         return db_.gCnn.errors().Count() == 0 && EscribeCierre(s, Totales, cerrada);
     };
-    if (EnTransaccion(escribe, QStringLiteral("el cierre de caja"), error, nativo))
+    // The balances to transfer leave the register for the transfer register
+    // (TPV_CAJADESTINO) in the closing's own transaction: the closing is
+    // stored with its transfer or not at all.
+    const auto transfiere = [&](const QString& tc) {
+        return [this, tc, &error](QStringList& s) { return ArmaTransferencia(tc, false, Importe(), s, error); };
+    };
+    if (EnTransaccion({borraTransferencias, escribe, transfiere(QString::fromLatin1(kTransferencia)), transfiere(QString::fromLatin1(kTransferenciaProforma))},
+                      QStringLiteral("el cierre de caja"), error, nativo))
         return true;
     lNroCierre = previo;
     return false;
@@ -1076,25 +1114,31 @@ bool CierreCaja::AsientoAjusteDif(Importe Importe_)
     return ok;
 }
 
-bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial, Importe ImporteCambio)
+bool CierreCaja::BorraTransferencia(long hoja, bool kindP, QStringList& s)
 {
-    bHayError = false;
-    if (TC.trimmed().isEmpty()) {
-        ui::MsgBox(QStringLiteral("Debe informar el tipo de comprobante"), ui::vbInformation, QStringLiteral("Aviso al operador!!!"));
-        bHayError = true;
+    adodb::Recordset rs;
+    db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja where idcierre = ") + QString::number(hoja), rs,
+                       &db_.gCnn);
+    if (rs.State() == 0)
         return false;
-    }
-    const bool kindP = TC.trimmed().compare(QLatin1String("PGFP"), Qt::CaseInsensitive) == 0;
+    const QString p = kindP ? QStringLiteral("P") : QStringLiteral("T");
+    if (!rs.EOF() && !rs.Value(QStringLiteral("TC") + p).isNull())
+        s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = ") + Lit(rs.Text(QStringLiteral("TC") + p))
+                + QStringLiteral(" AND SUCURSAL = ") + Lit(rs.Text(QStringLiteral("SUC") + p))
+                + QStringLiteral(" AND NUMERO = ") + Lit(rs.Text(QStringLiteral("NRO") + p))
+                + QStringLiteral(" AND LETRA = ") + Lit(rs.Text(QStringLiteral("LET") + p))
+                + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(QStringLiteral("TRANSF:") + QString::number(hoja));
+    return true;
+}
+
+bool CierreCaja::ArmaTransferencia(const QString& TC, bool EsSaldoInicial, Importe ImporteCambio, QStringList& s,
+                                   QString& error)
+{
+    const bool kindP = TC.trimmed().compare(QLatin1String(kTransferenciaProforma), Qt::CaseInsensitive) == 0;
     const QString n = QString::number(lNroCierre);
-    const QString destino = ModGlobal::Cfg(QStringLiteral("TPV_CAJADESTINO"));
-    const QString tipoReg = ast::Asientos(db_).ObtieneTipoRegCont(TC);
-    if (tipoReg.isEmpty()) {
-        ui::MsgBox(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
-                                  "configuración y vuelva a intentarlo"),
-                   ui::vbCritical, QStringLiteral("Atención!!!"));
-        bHayError = true;
-        return false;
-    }
+    // Read on the closing's own connection (another station's closing runs
+    // on a thread of its own).
+    const QString destino = ModGlobal::CfgEn(db_, QStringLiteral("TPV_CAJADESTINO"), nullptr, QStringLiteral("Cfg"));
     // The amounts to move.
     struct Par {
         QString cuenta, moneda, origen;
@@ -1110,7 +1154,9 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
                                + n + QStringLiteral(" AND c2.TIPO = 'MP' GROUP BY c2.Cuenta, c2.Moneda, c2.Cotizacion, c.IdCaja "
                                                     "ORDER BY c2.Cuenta"),
                            rs, &db_.gCnn);
-        for (; rs.State() != 0 && !rs.EOF(); rs.MoveNext()) {
+        if (rs.State() == 0)
+            return false;
+        for (; !rs.EOF(); rs.MoveNext()) {
             const Importe a = Imp(rs.Value(kindP ? QStringLiteral("TransferenciaP") : QStringLiteral("Transferencia")));
             total += a;
             if (!a.EsCero())
@@ -1118,89 +1164,101 @@ bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial,
                                     FuncionesGenerales::FormateaClave(rs.Text(QStringLiteral("IdCaja")).trimmed(), 4), a,
                                     Imp(rs.Value(QStringLiteral("Cotizacion")))});
         }
-        db_.gCnn.errors().Clear();
+        // Nothing to move: nothing written, an earlier entry kept.
         if (total.EsCero())
             return true;
     } else {
-        CuentaEfectivo = db_.DatosTabla(QStringLiteral("ma_cuentas"), ModGlobal::Cfg(QStringLiteral("MedioDePagoContado")).trimmed(),
+        CuentaEfectivo = db_.DatosTabla(QStringLiteral("ma_cuentas"),
+                                        ModGlobal::CfgEn(db_, QStringLiteral("MedioDePagoContado"), nullptr, QStringLiteral("Cfg")).trimmed(),
                                         QStringLiteral("Codigo"), QStringLiteral("CodigoOpcional"), 8, QString(), true);
         total = ImporteCambio;
         if (ImporteCambio > Importe())
             pares.push_back(Par{CuentaEfectivo, QStringLiteral("   1"), destino, ImporteCambio, Importe(1)});
     }
+    const QString tipoReg = ast::Asientos(db_).ObtieneTipoRegCont(TC);
+    if (tipoReg.isEmpty()) {
+        error = QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento de la transferencia (")
+            + TC.trimmed() + QStringLiteral(") a la caja ") + destino.trimmed()
+            + QStringLiteral(" (TPV_CAJADESTINO), corrija esto desde configuración y vuelva a intentarlo: no se grabó nada.");
+        return false;
+    }
     auto unegocio = [this](const QString& caja) {
         return db_.DatosTabla(QStringLiteral("v_ta_cajas"), FuncionesGenerales::FormateaClave(caja.trimmed(), 4),
                               QStringLiteral("unidadnegocio"), QStringLiteral("idcajas"), 8, QString(), true);
     };
+    if (!EsSaldoInicial && !BorraTransferencia(lNroCierre, kindP, s))
+        return false;
+    ast::Numeracion num(db_, talonario_);
+    QString t = TC, suc, nro, letra;
+    bool modifica = false;
+    num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
+    if (num.Fallo()) {
+        error = NumeroNoTomado();
+        return false;
+    }
+    QString numeracion;
+    num.ActualizaUltimoNroComprobante(t, QStringLiteral("CONTABLE"), suc.trimmed(),
+                                      QString::number(FuncionesGenerales::TextoALargo(nro) + 1), letra, true, numeracion, true,
+                                      false);
+    if (num.Fallo()) {
+        error = NumeroNoRegistrado();
+        return false;
+    }
+    s << numeracion;
+    const QDate dia = Dia();
+    const int periodo = ModGlobal::ObtienePeriodoEjercicio(db_, dia);
+    const auto asiento = ast::Asientos(db_).ObtieneProximoNroAsiento(QString::number(dia.month()), QString::number(periodo),
+                                                                     tipoReg);
+    if (!asiento)
+        return false;
+    const QString ahora = FuncionesGenerales::FechaSQL(QDateTime::currentDateTime());
+    int secuencia = 0;
+    for (const Par& p : pares) {
+        const QString dest = EsSaldoInicial ? IdCaja : destino;
+        const QString orig = EsSaldoInicial ? destino : p.origen;
+        const QString detalle = QStringLiteral("Transf. Automatica (") + orig + QStringLiteral("->") + dest
+            + (EsSaldoInicial ? QStringLiteral(") Por Saldo Inicial de caja NRO.") : QStringLiteral(") Por cierre de caja NRO."))
+            + n;
+        const bool positivo = p.importe > Importe();
+        const Importe a = positivo ? p.importe : -p.importe;
+        if (p.cuenta.trimmed().isEmpty())
+            continue;
+        const Linea filas[] = {
+            {p.cuenta, positivo ? QStringLiteral("D") : QStringLiteral("H"), a, dest, unegocio(dest), p.moneda, p.cotizacion},
+            {p.cuenta, positivo ? QStringLiteral("H") : QStringLiteral("D"), a, orig, unegocio(orig), p.moneda, p.cotizacion},
+        };
+        for (const Linea& l : filas)
+            s << FilaAsiento(db_, dia, *asiento, periodo, TC, suc.trimmed(), nro.trimmed(), letra.trimmed(), tipoReg, detalle,
+                             QStringLiteral("TRANSF:") + n, ++secuencia, total, l, Usuario, ahora);
+    }
+    if (!EsSaldoInicial) {
+        const QString p = kindP ? QStringLiteral("P") : QStringLiteral("T");
+        s << QStringLiteral("UPDATE V_MV_CIERRECAJA SET TC") + p + QStringLiteral(" = ") + Lit(TC) + QStringLiteral(", SUC") + p
+                + QStringLiteral(" = ") + Lit(suc) + QStringLiteral(", NRO") + p + QStringLiteral(" = ") + Lit(nro)
+                + QStringLiteral(", LET") + p + QStringLiteral(" = ") + Lit(letra) + QStringLiteral(" WHERE IDCIERRE = ") + n;
+    }
+    return true;
+}
+
+bool CierreCaja::ActualizarTransferencia(const QString& TC, bool EsSaldoInicial, Importe ImporteCambio)
+{
+    bHayError = false;
+    if (TC.trimmed().isEmpty()) {
+        ui::MsgBox(QStringLiteral("Debe informar el tipo de comprobante"), ui::vbInformation, QStringLiteral("Aviso al operador!!!"));
+        bHayError = true;
+        return false;
+    }
+    if (ast::Asientos(db_).ObtieneTipoRegCont(TC).isEmpty()) {
+        ui::MsgBox(QStringLiteral("No se ha informado El Tipo de Registro que generará el Asiento, corrija esto desde "
+                                  "configuración y vuelva a intentarlo"),
+                   ui::vbCritical, QStringLiteral("Atención!!!"));
+        bHayError = true;
+        return false;
+    }
     QString error;
     long nativo = 0;
-    QString suc, nro, letra;
     const bool ok = EnTransaccion(
-        [&](QStringList& s) {
-            if (!EsSaldoInicial) {
-                adodb::Recordset rs;
-                db_.AbrirRecordset(QStringLiteral("select * from v_mv_cierrecaja where idcierre = ") + n, rs, &db_.gCnn);
-                if (rs.State() == 0)
-                    return false;
-                const QString p = kindP ? QStringLiteral("P") : QStringLiteral("T");
-                if (!rs.EOF() && !rs.Value(QStringLiteral("TC") + p).isNull())
-                    s << QStringLiteral("DELETE FROM MV_ASIENTOS WHERE TC = ") + Lit(rs.Text(QStringLiteral("TC") + p))
-                            + QStringLiteral(" AND SUCURSAL = ") + Lit(rs.Text(QStringLiteral("SUC") + p))
-                            + QStringLiteral(" AND NUMERO = ") + Lit(rs.Text(QStringLiteral("NRO") + p))
-                            + QStringLiteral(" AND LETRA = ") + Lit(rs.Text(QStringLiteral("LET") + p))
-                            + QStringLiteral(" AND CPTE_ORIGEN = ") + Lit(QStringLiteral("TRANSF:") + n);
-            }
-            ast::Numeracion num(db_, talonario_);
-            QString t = TC;
-            bool modifica = false;
-            num.Obtener_Nro_Comprobante(t, suc, nro, letra, modifica, true, QString(), UNegocio);
-            if (num.Fallo()) {
-                error = NumeroNoTomado();
-                return false;
-            }
-            QString numeracion;
-            num.ActualizaUltimoNroComprobante(t, QStringLiteral("CONTABLE"), suc.trimmed(),
-                                              QString::number(FuncionesGenerales::TextoALargo(nro) + 1), letra, true, numeracion,
-                                              true, false);
-            if (num.Fallo()) {
-                error = NumeroNoRegistrado();
-                return false;
-            }
-            s << numeracion;
-            const QDate dia = Dia();
-            const int periodo = ModGlobal::ObtienePeriodoEjercicio(db_, dia);
-            const auto asiento = ast::Asientos(db_).ObtieneProximoNroAsiento(QString::number(dia.month()), QString::number(periodo),
-                                                                             tipoReg);
-            if (!asiento)
-                return false;
-            const QString ahora = FuncionesGenerales::FechaSQL(QDateTime::currentDateTime());
-            int secuencia = 0;
-            for (const Par& p : pares) {
-                const QString dest = EsSaldoInicial ? IdCaja : destino;
-                const QString orig = EsSaldoInicial ? destino : p.origen;
-                const QString detalle = QStringLiteral("Transf. Automatica (") + orig + QStringLiteral("->") + dest
-                    + (EsSaldoInicial ? QStringLiteral(") Por Saldo Inicial de caja NRO.") : QStringLiteral(") Por cierre de caja NRO."))
-                    + n;
-                const bool positivo = p.importe > Importe();
-                const Importe a = positivo ? p.importe : -p.importe;
-                if (p.cuenta.trimmed().isEmpty())
-                    continue;
-                const Linea filas[] = {
-                    {p.cuenta, positivo ? QStringLiteral("D") : QStringLiteral("H"), a, dest, unegocio(dest), p.moneda, p.cotizacion},
-                    {p.cuenta, positivo ? QStringLiteral("H") : QStringLiteral("D"), a, orig, unegocio(orig), p.moneda, p.cotizacion},
-                };
-                for (const Linea& l : filas)
-                    s << FilaAsiento(db_, dia, *asiento, periodo, TC, suc.trimmed(), nro.trimmed(), letra.trimmed(), tipoReg,
-                                     detalle, QStringLiteral("TRANSF:") + n, ++secuencia, total, l, Usuario, ahora);
-            }
-            if (!EsSaldoInicial) {
-                const QString p = kindP ? QStringLiteral("P") : QStringLiteral("T");
-                s << QStringLiteral("UPDATE V_MV_CIERRECAJA SET TC") + p + QStringLiteral(" = ") + Lit(TC) + QStringLiteral(", SUC") + p
-                        + QStringLiteral(" = ") + Lit(suc) + QStringLiteral(", NRO") + p + QStringLiteral(" = ") + Lit(nro)
-                        + QStringLiteral(", LET") + p + QStringLiteral(" = ") + Lit(letra) + QStringLiteral(" WHERE IDCIERRE = ") + n;
-            }
-            return true;
-        },
+        [&](QStringList& s) { return ArmaTransferencia(TC, EsSaldoInicial, ImporteCambio, s, error); },
         QStringLiteral("la transferencia de caja"), error, nativo);
     if (!ok) {
         bHayError = true;

@@ -28,6 +28,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class DB_Dll;
 
@@ -42,6 +43,10 @@ struct TotalesDia {
 class CierreCaja {
 public:
     static constexpr int kCajasCambio = 12;
+    // The voucher types of the transfer entries a closing posts: the
+    // balances (kind T) and the pro-forma balances (kind P).
+    static constexpr char kTransferencia[] = "TR";
+    static constexpr char kTransferenciaProforma[] = "PGFP";
 
     CierreCaja();  // main database object, the program's current receipt book
     CierreCaja(DB_Dll& db, int& talonario);
@@ -143,10 +148,13 @@ public:
     // asked for it: the caller ends the program.
     bool Confirma();
     // The daily close and the closing records in one transaction, on the
-    // register's sheet of the day (the number its opening took). The day
-    // (DiaCerrable) and the day totals (Totales) are read inside it, once
-    // the date is locked against postings. False with the refusal or the
-    // database's error.
+    // register's sheet of the day (the number its opening took), with the
+    // transfer of its balances to the transfer register (TPV_CAJADESTINO):
+    // the entries of kind T ("TR") and P ("PGFP") that
+    // ActualizarTransferencia posts, replacing those of an earlier
+    // confirmation. The day (DiaCerrable) and the day totals (Totales) are
+    // read inside it, once the date is locked against postings. False with
+    // the refusal or the database's error.
     bool GrabaCierre(QString& error);
     TotalesDia Totales;  // the day totals the last write stored
 
@@ -174,6 +182,21 @@ private:
     // `que` names the write in the operator's message.
     bool EnTransaccion(const std::function<bool(QStringList&)>& sentencias, const QString& que, QString& error,
                        long& nativo);
+    // The same in phases: each phase's statements run before the next
+    // phase is built, so a phase reads what the earlier ones wrote.
+    bool EnTransaccion(const std::vector<std::function<bool(QStringList&)>>& fases, const QString& que, QString& error,
+                       long& nativo);
+    // The register's sheet of the day: its number, 0 when none, -1 when it
+    // could not be read.
+    long HojaDelDia();
+    // The DELETE of the transfer entry of kind P or T recorded in closing
+    // `hoja`'s row (nothing when none). False when the row could not be read.
+    bool BorraTransferencia(long hoja, bool kindP, QStringList& s);
+    // The statements of a transfer entry (ActualizarTransferencia), built
+    // inside the caller's transaction; nothing when there is nothing to
+    // move. False with `error` when it cannot be posted.
+    bool ArmaTransferencia(const QString& TC, bool EsSaldoInicial, platform::lib::Importe ImporteCambio, QStringList& s,
+                           QString& error);
     // `cerrada` gets the closing time the closing row is written with.
     bool EscribeCierre(QStringList& s, const TotalesDia& t, QString& cerrada);
     DB_Dll& db_;

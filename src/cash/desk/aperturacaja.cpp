@@ -58,12 +58,11 @@ QString TextoFechaHora(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-// Hour boundaries between two moments, as a calendar difference in hours.
-qint64 HorasEntre(const QDateTime& desde, const QDateTime& hasta)
+// Seconds from one moment to another, both read off the server's clock
+// (no time zone applies between them).
+qint64 SegundosEntre(const QDateTime& desde, const QDateTime& hasta)
 {
-    const QDateTime a(desde.date(), QTime(desde.time().hour(), 0), Qt::UTC);
-    const QDateTime b(hasta.date(), QTime(hasta.time().hour(), 0), Qt::UTC);
-    return a.secsTo(b) / 3600;
+    return QDateTime(desde.date(), desde.time(), Qt::UTC).secsTo(QDateTime(hasta.date(), hasta.time(), Qt::UTC));
 }
 
 QString Titulo() { return QCoreApplication::applicationName(); }
@@ -311,7 +310,9 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha, bool avisa)
             ultimo = ComoFechaHora(rs.Value(QStringLiteral("fechahora")));
         db_.CierraRecordset(rs);
     }
-    if (ultimo.isValid() && HorasEntre(ultimo, Servidor()) > 24) {
+    // Elapsed time on the server's clock, to the second: a closing 24 hours
+    // and a minute old is more than 24 hours old.
+    if (ultimo.isValid() && SegundosEntre(ultimo, Servidor()) > 24 * 3600) {
         ui::MsgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
                                   "cierre de caja ")
                        + kLinea + kLinea + QStringLiteral(" Ultimo cierre: ") + TextoFechaHora(ultimo) + kLinea
@@ -395,7 +396,7 @@ bool AperturaCaja::DatosObligatorios()
     // has no such key, and its first register is 1).
     if (Cfg(QStringLiteral("TPV_CAJADESTINO")).isEmpty())
         GrabaCfg(QStringLiteral("TPV_CAJADESTINO"), QStringLiteral("1"));
-    if (Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().compare(datos_.IdCaja.trimmed(), Qt::CaseInsensitive) == 0) {
+    if (EsCajaDestino()) {
         ui::MsgBox(QStringLiteral("Debe configurar el codigo de caja Destino de las transferencias, esta debe ser distinta "
                                   "a la caja actual (")
                        + datos_.IdCaja + QStringLiteral(")") + kLinea + dondeSeFija("TPV_CAJADESTINO") + kLinea
@@ -451,6 +452,29 @@ bool AperturaCaja::DatosObligatorios()
     // 5. Default denominations of the cash account.
     GrabaDenominacionesPorDefecto(cuenta);
     return true;
+}
+
+bool AperturaCaja::EsCajaDestino()
+{
+    return Cfg(QStringLiteral("TPV_CAJADESTINO")).trimmed().compare(datos_.IdCaja.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool AperturaCaja::TomaOtraCaja(const QDate& fecha)
+{
+    Aceptar = false;
+    if (EsCajaDestino()) {
+        ui::MsgBox(QStringLiteral("La caja ") + datos_.IdCaja.trimmed()
+                       + QStringLiteral(" es la caja destino de las transferencias (TPV_CAJADESTINO): ninguna estación "
+                                        "trabaja en ella.")
+                       + kLinea + QStringLiteral("Elija otra caja."),
+                   ui::vbExclamation, QStringLiteral("Aviso al operador!"));
+        return false;
+    }
+    if (!fecha.isValid() || !ValidaFhOperativa(fecha))
+        return false;
+    propuesta_ = fecha;
+    CargarCierreCaja();
+    return TomaFecha(fecha);
 }
 
 bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)

@@ -112,6 +112,13 @@ public:
     // false when the day is refused or not recorded (a failed write was
     // told): the caller then shows the opening.
     bool Reanuda(const QString& heredada);
+    // A register chosen while the program runs ("Conf. Caja") takes the
+    // run's day as the opening takes it: never the transfer register, the
+    // date rules for this register (their messages shown), and the sheet
+    // recorded as the opening records it (one the register has for the day
+    // is kept). True with the run's operating date set; false, with its
+    // message shown, when the register may not work the day.
+    bool TomaOtraCaja(const QDate& fecha);
     // "[ESC] Cancelar".
     void Cancela() { Aceptar = false; }
 
@@ -119,6 +126,9 @@ public:
     // Writes the defaults and checks the settings; false when the program
     // cannot go on.
     bool DatosObligatorios();
+    // Whether the register is the destination of the transfers
+    // (TPV_CAJADESTINO as stored), on which no station works.
+    bool EsCajaDestino();
     // The eleven default denominations of a cash account that has none; the
     // check and the rows in one transaction. False when the write failed.
     bool GrabaDenominacionesPorDefecto(const QString& cuenta);

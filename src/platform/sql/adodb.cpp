@@ -7,6 +7,7 @@
 #include "platform/sql/execoptions.h"
 #include "platform/sql/reconexion.h"
 #include "platform/sql/textopreparado.h"
+#include "platform/sql/truncamiento.h"
 #include "platform/sql/tsql.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <thread>
@@ -981,11 +983,45 @@ void Reemplaza(std::vector<tsql::Statement>& lista, const std::vector<std::pair<
 
 }  // namespace
 
+namespace {
+
+std::atomic<DescriptorTruncamiento> gDescriptorTruncamiento{nullptr};
+
+// A truncation of `texto` told in the describer's words, in the status and
+// in the connection's errors alike.
+Status TruncamientoDescrito(Connection& cn, Status s, const std::function<QString()>& texto)
+{
+    const DescriptorTruncamiento describe = gDescriptorTruncamiento.load();
+    if (s.Number != adErrDataOverflow || !describe)
+        return s;
+    const QString dicho = describe(texto());
+    if (dicho.isEmpty())
+        return s;
+    s.Description = dicho;
+    std::vector<Error> errores;
+    for (long i = 0; i < cn.errors().Count(); ++i) {
+        errores.push_back(cn.errors().Item(i));
+        if (errores.back().NativeError == nativeTruncation)
+            errores.back().Description = dicho;
+    }
+    cn.errors().Replace(std::move(errores));
+    return s;
+}
+
+}  // namespace
+
+void DescribeTruncamientos(DescriptorTruncamiento descriptor) { gDescriptorTruncamiento.store(descriptor); }
+
+DescriptorTruncamiento DescriptorDeTruncamientos() { return gDescriptorTruncamiento.load(); }
+
 Status Connection::Execute(const QString& commandText, long* recordsAffected, long options, Recordset* rs)
 {
     if (Status s; impl_->refusedHere(&s))
         return s;
-    return ComoExecute(*this, options, rs, [&](RowSet* rows) { return impl_->run(commandText, rows, recordsAffected); });
+    return TruncamientoDescrito(
+        *this,
+        ComoExecute(*this, options, rs, [&](RowSet* rows) { return impl_->run(commandText, rows, recordsAffected); }),
+        [&] { return commandText; });
 }
 
 bool EstacionesEscribenALaVez(const Connection& cn)
@@ -1196,7 +1232,13 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
             texto.replace(marca, valor);
         return cn.Execute(texto + QStringLiteral("\r\n") + resto, nullptr, options, rs);
     }
-    return ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
+    const auto texto = [&] {
+        QString t = preparado.texto;
+        for (const auto& [marca, valor] : valores)
+            t.replace(marca, valor);
+        return t + QStringLiteral("\r\n") + resto;
+    };
+    return TruncamientoDescrito(cn, ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
         Error err;
         if (!c->applyTimeout(&err))
             return c->fail(err);
@@ -1209,7 +1251,7 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
             lista.insert(lista.end(), tr->statements.begin(), tr->statements.end());
         }
         return c->runStatements(lista, rows, nullptr);
-    });
+    }), texto);
 }
 
 namespace {
@@ -1274,7 +1316,7 @@ Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const 
     if (funcion.isEmpty() || !c->translator)
         return c->fail(errors::Make(adErrFeatureNotAvailable, 0, QStringLiteral("0A000"),
                                     QStringLiteral("The server does not take numbers itself.")));
-    return ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
+    return TruncamientoDescrito(cn, ComoExecute(cn, options, rs, [&](RowSet* rows) -> Status {
         Error err;
         if (!c->applyTimeout(&err))
             return c->fail(err);
@@ -1294,7 +1336,7 @@ Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const 
         }
         ValoresEnServidor(lista, marca, funcion);
         return c->runStatements(lista, rows, nullptr);
-    });
+    }), [&] { return cabeza + QStringLiteral("\r\n") + preparado.texto + QStringLiteral("\r\n") + resto; });
 }
 
 namespace {

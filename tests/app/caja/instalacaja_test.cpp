@@ -14,6 +14,8 @@
 #include "cash/desk/salidacaja.h"
 #include "printing/formularios_fixture.h"
 #include "printing/instalaimpresion.h"
+#include "startup/contexto.h"
+#include "startup/servidor.h"
 
 #include <QAction>
 #include <functional>
@@ -34,6 +36,7 @@ protected:
         auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
             InstalaCajaDiaria(v);
             InstalaCierreCaja(v);
+            InstalaEleccionCaja(v);
         });
         w.txtfields().SetTexto("FHOPERATIVA", "12/12/2026");
         // Register 1 opened the demo's day.
@@ -105,6 +108,65 @@ TEST_P(CajaEnVentana, CtrlEAndTheBoardButtonPostAMovementOnTheOperatingDate)
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND SUCURSAL = '0001' AND NUMERO = '00000001' AND FECHA = "
                     "'2026-12-12 00:00:00'"),
               "2");
+}
+
+// "Conf. Caja" takes a register only as the cash opening would: the
+// transfer register (TPV_CAJADESTINO, 2 in the demo) is refused and the run
+// keeps its register, where a cash movement still goes; another register
+// takes the run's day with its sheet recorded as the opening records it
+// (kept when chosen again); a register for which the day is closed is
+// refused with the opening's message.
+TEST_P(CajaEnVentana, ConfCajaTakesARegisterOnlyAsTheOpeningWould)
+{
+    Ejecuta("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   3', 'Caja bar', '   1')");
+    Ejecuta("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   4', 'Caja piscina', '   1')");
+    auto& w = AbreConCaja();
+    startup::ctx().gFechaOperativa = "12/12/2026";
+    // The demo's last closing is recent: no 24-hour warning on the way.
+    Ejecuta("UPDATE V_MV_COMANDACAB SET FECHAHORA = '"
+            + ModGlobal::FechaServidor().toString("yyyy-MM-dd HH:mm:ss") + "' WHERE FECHAHORA IS NOT NULL");
+    const struct {
+        const char* item;
+        const char* mensaje;  // the refusal shown, nullptr: taken
+        const char* caja;     // the run's register after "Aplicar"
+        const char* hojas;    // the register's sheets of the day after it
+    } casos[] = {
+        {"   2 Caja central", "La caja 2 es la caja destino de las transferencias (TPV_CAJADESTINO)", "   1", "0"},
+        {"   3 Caja bar", nullptr, "   3", "1"},
+        {"   3 Caja bar", nullptr, "   3", "1"},
+        {"   4 Caja piscina", "La fecha operativa ingresada se encuentra cerrada!!!", "   3", "0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        if (QString(c.item).startsWith("   4"))
+            Ejecuta("UPDATE V_MV_COMANDACAB SET CERRADA = 1 WHERE FECHA = '2026-12-12 00:00:00'");
+        w.mnu_Unegocio_Click();
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabConfCaja);
+        emit w.cboUNegocio()->activated(0);
+        w.cboCaja()->setCurrentIndex(w.cboCaja()->findText(c.item));
+        ASSERT_EQ(w.cboCaja()->currentText(), c.item);
+        if (c.mensaje)
+            op.Responde(vbOK, c.mensaje);
+        QTest::mouseClick(w.Control<QPushButton>("CmdSiguiente"), Qt::LeftButton);
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(startup::ctx().gIdCaja, c.caja);
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCAJA = '" + QString(c.item).left(4)
+                        + "' AND FECHAOPERATIVA = '2026-12-12 00:00:00' AND FECHACIERRE IS NULL"),
+                  c.hojas);
+        EXPECT_EQ(startup::ctx().gFechaOperativa, "12/12/2026");
+        if (QString(c.item).startsWith("   2")) {
+            // A cash movement goes to the run's register, never to the
+            // transfer register.
+            const auto filas = [this](const char* caja) {
+                return Valor(QString("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'EC' AND IDCAJAS = '%1'").arg(caja)).toInt();
+            };
+            const int enLa1 = filas("   1"), enLa2 = filas("   2");
+            GrabaConF2("150");
+            w.Menu("mnu_MovimientosCaja")->trigger();
+            EXPECT_EQ(filas("   1"), enLa1 + 2);
+            EXPECT_EQ(filas("   2"), enLa2);
+        }
+    }
 }
 
 TEST_P(CajaEnVentana, AWaiterIsRefusedOnTheMenuAndOnTheButton)
@@ -222,6 +284,12 @@ TEST_P(CajaEnVentana, YesOpensTheClosingOnTheOperatingDateAndItsConfirmationEnds
     EXPECT_FALSE(w.Descargada());  // no field values saved, no access-log stamp
     EXPECT_EQ(Valor("SELECT CERRADA FROM V_MV_COMANDACAB WHERE FECHA = '2026-12-12 00:00:00'"), "1");
     EXPECT_TRUE(impresa);
+    // The register's balances went to the transfer register (TPV_CAJADESTINO)
+    // with the closing: the transfer entry's key is in the closing row.
+    EXPECT_NE(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR' AND IDCAJAS = '   2' AND [DEBE-HABER] = 'D'"), "0");
+    EXPECT_EQ(Valor("SELECT TCT FROM V_MV_CIERRECAJA WHERE IDCAJA = '   1' AND FECHAOPERATIVA = '2026-12-12 00:00:00'")
+                  .trimmed(),
+              "TR");
 }
 
 // The closing opens on the day of the register's sheet still open, whatever

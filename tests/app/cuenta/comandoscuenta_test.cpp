@@ -406,6 +406,21 @@ TEST_P(Comandos, ObservationTypeMenusAndOccasionalCustomer)
     ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
     EXPECT_EQ(Lineas(), "HAB_2|1|0|0|Alojamiento habitacion doble\nBAR001|2|2|2|Cafe (sin azucar', \"doble\")\n"
                         "BAR001|1|0|0|Cafe");
+    // An observation the line's description cannot hold is refused with
+    // the description's width and what is left for it; the line and what
+    // is stored stay as they were.
+    const QString antes = Lineas();
+    const QString texto = g.TextMatrix(fila, Col::Descripcion);
+    op.Escribe(QString(610, QLatin1Char('x')), "Ingrese la observacion");
+    op.Responde(vbOK, QString("La descripción de la línea admite hasta 255 caracteres: con la observación tendría %1 (la "
+                              "observación puede tener hasta %2). No se grabó.")
+                          .arg(texto.size() + 613)
+                          .arg(255 - texto.size() - 3));
+    w.Control<QPushButton>("CmdObs")->click();
+    EXPECT_EQ(op.Pendientes(), 0);
+    ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+    EXPECT_EQ(g.TextMatrix(fila, Col::Descripcion), texto);
+    EXPECT_EQ(Lineas(), antes);
 
     // The list of a station without a fiscal printer has no ticket.
     QComboBox* tc = account::TabCuentaDe(w)->tipo;

@@ -299,46 +299,69 @@ TEST_P(Cierre, TheCashDifferenceEntryReplacesTheEarlierOne)
     EXPECT_NE(Valor("SELECT NROAJUSTE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "00000099");
 }
 
-TEST_P(Cierre, TheBalancesAreTransferredToTheDestinationRegister)
+// The confirmation transfers the closing's balances to the transfer
+// register (TPV_CAJADESTINO, 2 in the demo) in its own transaction: one
+// entry of kind T ("TR"), a pair of rows per account, its key in the
+// closing row; the pro-forma kind has nothing to move. A second
+// confirmation replaces the entry with the same figures.
+TEST_P(Cierre, TheClosingTransfersItsBalancesToTheTransferRegister)
 {
+    const QStringList esperadas{"111010001|2|D|23800|85800|1", "111010001|1|H|23800|85800|2", "111010002|2|D|50000|85800|3",
+                                "111010002|1|H|50000|85800|4", "111040001|2|D|12000|85800|5", "111040001|1|H|12000|85800|6"};
+    const QString filas = "SELECT CUENTA, IDCAJAS, [DEBE-HABER], IMPORTE, CABIMPORTE, SECUENCIA FROM MV_ASIENTOS WHERE TC = 'TR' "
+                          "AND CPTE_ORIGEN = 'TRANSF:7' ORDER BY SECUENCIA";
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        CierreCaja c;
+        Cargado(c);
+        op.Responde(vbYes, "¿Confirma?");
+        if (vez == 2)
+            op.Responde(vbOK, "Esta planilla ya fue cerrada");
+        op.Responde(vbOK, "Cierre realizado correctamente!!!");
+        op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
+        ASSERT_TRUE(c.Confirma()) << Mensajes().toStdString();
+        EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
+        EXPECT_EQ(Filas(filas), esperadas);
+        EXPECT_EQ(Valor("SELECT COUNT(DISTINCT NUMERO) FROM MV_ASIENTOS WHERE TC = 'TR'"), "1");
+        EXPECT_EQ(Valor("SELECT DETALLE FROM MV_ASIENTOS WHERE TC = 'TR' AND SECUENCIA = 1"),
+                  "Transf. Automatica (   1->2) Por cierre de caja NRO.7");
+        EXPECT_EQ(Filas("SELECT TCT, NROT, TCP FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"),
+                  QStringList{"TR|" + Valor("SELECT NUMERO FROM MV_ASIENTOS WHERE TC = 'TR' AND SECUENCIA = 1") + "|<null>"});
+        EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'PGFP'"), "0");
+    }
+    // Posted again on its own: the closing's entry is replaced.
     CierreCaja c;
     Cargado(c);
-    op.Responde(vbYes, "¿Confirma?");
-    op.Responde(vbOK, "Cierre realizado correctamente!!!");
-    op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
-    ASSERT_TRUE(c.Confirma());
+    c.lNroCierre = 7;
     ASSERT_TRUE(c.ActualizarTransferencia("TR", false, Importe())) << Mensajes().toStdString();
-    const QStringList filas = Filas("SELECT CUENTA, IDCAJAS, [DEBE-HABER], IMPORTE, CABIMPORTE, SECUENCIA FROM MV_ASIENTOS "
-                                    "WHERE TC = 'TR' ORDER BY SECUENCIA");
-    EXPECT_EQ(filas, QStringList({"111010001|2|D|23800|85800|1", "111010001|1|H|23800|85800|2", "111010002|2|D|50000|85800|3",
-                                  "111010002|1|H|50000|85800|4", "111040001|2|D|12000|85800|5", "111040001|1|H|12000|85800|6"}));
-    // Once more: the first transfer is replaced.
-    ASSERT_TRUE(c.ActualizarTransferencia("TR", false, Importe()));
+    EXPECT_EQ(Filas(filas), esperadas);
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR'"), "6");
-    EXPECT_EQ(Valor("SELECT TCT FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7").trimmed(), "TR");
     // An opening balance brought in: cash from the destination register.
     ASSERT_TRUE(c.ActualizarTransferencia("TR", true, Importe(300)));
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TR' AND DETALLE LIKE '%Por Saldo Inicial de caja NRO.7'"), "2");
 }
 
 // A voucher series that could not be locked gives the closing's entries no
-// number: the difference entry and the transfer are refused with the reason
-// and store nothing, the earlier entry's keys stay.
+// number: the closing, whose transfer needs one, is refused with the reason
+// after its transaction (the date stays open, nothing of it is stored), and
+// so is the difference entry on its own; the earlier entry's keys stay.
 TEST_P(Cierre, AFailedSeriesLockStoresNoEntry)
 {
-    CierreCaja c;
-    Cargado(c);
-    op.Responde(vbYes, "¿Confirma?");
-    op.Responde(vbOK, "Cierre realizado correctamente!!!");
-    op.Responde(vbNo, "Desea imprimir la planilla del cierre?");
-    ASSERT_TRUE(c.Confirma()) << Mensajes().toStdString();
     const QString error = testsupport::FallaAlInsertar(texto, GetParam(), "AUX_BLOQUEOS_NUMERACION", "CLAVE", "CPTE|%");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const long asientos = Cuenta("MV_ASIENTOS");
+    CierreCaja c;
+    Cargado(c);
+    op.Responde(vbYes, "¿Confirma?");
+    op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
+    EXPECT_FALSE(c.Confirma());
+    EXPECT_FALSE(c.Terminado);
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1 AND FECHA = '2026-12-12 00:00:00'"), "0");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND FECHACIERRE IS NULL"), "1");
+    EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA02 WHERE IDCIERRE = 7"), "0");
+    c.lNroCierre = 7;
     op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
     EXPECT_FALSE(c.AsientoAjusteDif(Importe(25)));
-    op.Responde(vbOK, "No se pudo tomar el número del comprobante: no se grabó nada.");
-    EXPECT_FALSE(c.ActualizarTransferencia("TR", false, Importe()));
     EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
     EXPECT_EQ(Cuenta("MV_ASIENTOS"), asientos);
     EXPECT_EQ(Valor("SELECT NROAJUSTE FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7"), "00000099");

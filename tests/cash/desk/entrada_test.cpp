@@ -85,12 +85,42 @@ TEST_P(EntradaCaja, AceptarSigueALaVentanaDeControlConLaFechaAceptada)
     EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1'"), 1);
 }
 
-TEST_P(EntradaCaja, ConfiguracionFaltanteTerminaSinMostrarLaVentana)
+// A setting the register needs, missing: the start is refused (a failure,
+// not the operator's cancel), with its message and without the window.
+TEST_P(EntradaCaja, ConfiguracionFaltanteRechazaElArranqueSinMostrarLaVentana)
 {
-    Cfg("TPV_CAJADESTINO", "1");
-    op.Responde(vbOK, "-No podra continuar hasta configurar la caja");
-    EXPECT_EQ(Arranca(), PrincipalHotel::Resultado::AperturaCancelada);
-    EXPECT_EQ(entrada.VentanaControl(), nullptr);
+    const struct {
+        const char* nombre;
+        const char* clave;
+        const char* valor;  // nullptr: the key removed
+        const char* mensaje;
+        int mensajes;
+    } casos[] = {
+        {"caja destino, la de la corrida", "TPV_CAJADESTINO", "1", "-No podra continuar hasta configurar la caja", 1},
+        {"caja destino vacia (se propone la 1)", "TPV_CAJADESTINO", "", "-No podra continuar hasta configurar la caja", 1},
+        {"cuenta de diferencias", "TPV_CUENTADIF", "", "-No podra continuar hasta configurar la cuenta", 2},
+        {"cuenta del efectivo", "MedioDePagoContado", "ZZ", "No podra continuar hasta realizar esta configuracion", 1},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (!gDB().gOpenFlag)
+            gDB().OpenServerADODB(false, 3, texto, false, false);
+        ASSERT_TRUE(gDB().gOpenFlag);
+        Cfg("TPV_CAJADESTINO", "2");
+        Cfg("TPV_CUENTADIF", "521010002");
+        Cfg("MedioDePagoContado", "EF");
+        SinCfg("CompraCuentaRedondeo");
+        Cfg(c.clave, c.valor);
+        const qsizetype antes = op.Preguntas().size();
+        for (int i = 1; i < c.mensajes; ++i)
+            op.Responde(vbOK, "Debe configurar");
+        op.Responde(vbOK, c.mensaje);
+        EXPECT_EQ(Arranca(), PrincipalHotel::Resultado::AperturaRechazada);
+        EXPECT_EQ(entrada.VentanaControl(), nullptr);
+        EXPECT_EQ(op.Pendientes(), 0) << Mensajes().toStdString();
+        EXPECT_EQ(op.Preguntas().size() - antes, c.mensajes) << Mensajes().toStdString();
+        EXPECT_EQ(Cuenta("V_MV_CIERRECAJA", "IDCAJA = '   1'"), 0);
+    }
 }
 
 // The window of operating dates ends on 17/12/2026; register 2 worked on

@@ -339,18 +339,46 @@ TEST_P(Reservas, CadaCajaGuardaLoQueSuColumnaAdmite)
     Ejecuta("INSERT INTO COMANDA_RESERVAS (CLIENTE, NOMBRECLIENTE) VALUES ('112010009', 'corto')");
     const QString nombre(150, QLatin1Char('n'));
     const QString aviso = "El campo NOMBRECLIENTE tiene 150 caracteres y admite hasta 100: no se grabó nada.";
-    for (const QString& sql :
-         {"INSERT INTO COMANDA_RESERVAS (CLIENTE, NOMBRECLIENTE, TELEFONO) VALUES ('LARGO1', N'" + nombre + "', '4-1,2')",
-          "UPDATE COMANDA_RESERVAS SET TELEFONO = 'a''b, c', NOMBRECLIENTE = '" + nombre + "' WHERE CLIENTE = '112010009'"}) {
-        SCOPED_TRACE(sql.left(30).toStdString());
+    const QString sinCampo = "Un texto es más largo de lo que admite su campo en la base de datos: no se grabó nada.";
+    const QString alta = "INSERT INTO COMANDA_RESERVAS (CLIENTE, NOMBRECLIENTE, TELEFONO) VALUES ('LARGO1', N'" + nombre
+        + "', '4-1,2')";
+    const QString cambio = "UPDATE COMANDA_RESERVAS SET TELEFONO = 'a''b, c', NOMBRECLIENTE = '" + nombre
+        + "' WHERE CLIENTE = '112010009'";
+    // Every form a statement reaches the database in: alone, inside a
+    // batch after others that fit, behind a condition, and straight on the
+    // connection, as a save's batch runs; a form that does not show its
+    // columns is still told in the operator's words.
+    const struct {
+        const char* forma;
+        QString sql;
+        bool conexion;  // run straight on the connection, not through the database object
+        QString aviso;
+    } casos[] = {
+        {"alta", alta, false, aviso},
+        {"cambio", cambio, false, aviso},
+        {"lote", "UPDATE COMANDA_RESERVAS SET TELEFONO = 'corto' WHERE CLIENTE = '112010009'\r\n" + alta
+                     + "\r\nDELETE FROM COMANDA_RESERVAS WHERE CLIENTE = 'NADIE'", false, aviso},
+        {"condicion", "IF EXISTS (SELECT * FROM COMANDA_RESERVAS WHERE CLIENTE = '112010009') " + cambio, false, aviso},
+        {"conexion", "BEGIN TRANSACTION\r\n" + alta + "\r\nCOMMIT TRANSACTION", true, aviso},
+        {"sin literal", "UPDATE COMANDA_RESERVAS SET NOMBRECLIENTE = NOMBRECLIENTE + '" + nombre
+                            + "' WHERE CLIENTE = '112010009'", false, sinCampo},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.forma);
         gDB().gCnn.errors().Clear();
-        op.Responde(vbOK, aviso);
-        gDB().EjecutaConsultaSQL(sql);
-        EXPECT_EQ(op.Pendientes(), 0);
-        ASSERT_GT(gDB().gCnn.errors().Count(), 0);
-        EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 8152);
-        EXPECT_TRUE(gDB().gCnn.errors().Item(0).Description.startsWith(aviso))
-            << gDB().gCnn.errors().Item(0).Description.toStdString();
+        if (c.conexion) {
+            const adodb::Status st = gDB().gCnn.Execute(c.sql);
+            EXPECT_TRUE(st.Description.startsWith(c.aviso)) << st.Description.toStdString();
+            gDB().gCnn.Execute("IF @@TRANCOUNT > 0 ROLLBACK TRANSACTION");
+        } else {
+            op.Responde(vbOK, c.aviso);
+            gDB().EjecutaConsultaSQL(c.sql);
+            EXPECT_EQ(op.Pendientes(), 0);
+            ASSERT_GT(gDB().gCnn.errors().Count(), 0);
+            EXPECT_EQ(gDB().gCnn.errors().Item(0).NativeError, 8152);
+            EXPECT_TRUE(gDB().gCnn.errors().Item(0).Description.startsWith(c.aviso))
+                << gDB().gCnn.errors().Item(0).Description.toStdString();
+        }
         gDB().gCnn.errors().Clear();
     }
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM COMANDA_RESERVAS WHERE CLIENTE = 'LARGO1'"), "0");
