@@ -58,11 +58,12 @@ QString TextoFechaHora(const QDateTime& dt)
     return dt.isValid() ? dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
 }
 
-// Seconds from one moment to another, both read off the server's clock
-// (no time zone applies between them).
-qint64 SegundosEntre(const QDateTime& desde, const QDateTime& hasta)
+// Hour boundaries between two moments, as a calendar difference in hours.
+qint64 HorasEntre(const QDateTime& desde, const QDateTime& hasta)
 {
-    return QDateTime(desde.date(), desde.time(), Qt::UTC).secsTo(QDateTime(hasta.date(), hasta.time(), Qt::UTC));
+    const QDateTime a(desde.date(), QTime(desde.time().hour(), 0), Qt::UTC);
+    const QDateTime b(hasta.date(), QTime(hasta.time().hour(), 0), Qt::UTC);
+    return a.secsTo(b) / 3600;
 }
 
 QString Titulo() { return QCoreApplication::applicationName(); }
@@ -310,9 +311,10 @@ bool AperturaCaja::ValidaFhOperativa(const QDate& fecha, bool avisa)
             ultimo = ComoFechaHora(rs.Value(QStringLiteral("fechahora")));
         db_.CierraRecordset(rs);
     }
-    // Elapsed time on the server's clock, to the second: a closing 24 hours
-    // and a minute old is more than 24 hours old.
-    if (ultimo.isValid() && SegundosEntre(ultimo, Servidor()) > 24 * 3600) {
+    // The clock's hours, not the time elapsed: the hours that turned on the
+    // server's clock since the last closing (24 h 21 min within the same clock
+    // hour of both days is 24, and gives no warning).
+    if (ultimo.isValid() && HorasEntre(ultimo, Servidor()) > 24) {
         ui::MsgBox(QStringLiteral(" El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
                                   "cierre de caja ")
                        + kLinea + kLinea + QStringLiteral(" Ultimo cierre: ") + TextoFechaHora(ultimo) + kLinea

@@ -1,6 +1,8 @@
 // The operating date: its proposal and the rules that refuse or warn.
 #include "apertura_fixture.h"
 
+#include <QThread>
+
 using cash::AperturaCaja;
 using cashtest::AperturaFixture;
 using namespace platform::ui;
@@ -76,45 +78,36 @@ TEST_P(ReglaFecha, TablaDeReglas)
 
 TEST_P(ReglaFecha, AvisoDeVeinticuatroHoras)
 {
+    // The check reads the clock again: an hour that turns during the test
+    // would count one boundary more, so the test starts after the turn.
+    QDateTime ahora = Ahora();
+    if (ahora.time().minute() == 59 && ahora.time().second() >= 50) {
+        QThread::msleep(static_cast<unsigned long>(ahora.msecsTo(QDateTime(ahora.date(), QTime(ahora.time().hour(), 59, 59)))) + 1500);
+        ahora = Ahora();
+    }
+    const QDateTime hora(ahora.date(), QTime(ahora.time().hour(), 0));
     AperturaCaja apertura;
 
     // No closing recorded: no warning.
-    EXPECT_TRUE(apertura.ValidaFhOperativa(Ahora().date()));
+    EXPECT_TRUE(apertura.ValidaFhOperativa(ahora.date()));
     EXPECT_TRUE(op.Preguntas().isEmpty());
 
-    // The age of the last closing on the server's clock, to the minute: the
-    // hour on the clock plays no part (24 h 21 min warns even when both
-    // moments fall in the same clock hour of their days).
-    const struct {
-        const char* nombre;
-        int segundos;  // before the server's time when the check starts
-        bool aviso;
-    } casos[] = {
-        {"23 h 59 min", 24 * 3600 - 60, false},
-        {"24 h 1 min", 24 * 3600 + 60, true},
-        {"24 h 21 min", 24 * 3600 + 21 * 60, true},
-        {"24 h 59 min", 24 * 3600 + 59 * 60, true},
-        {"tres dias", 3 * 24 * 3600, true},
-    };
+    // Exactly 24 hour boundaries: no warning (late in the hour it still is 24).
     Ejecuta("INSERT INTO V_MV_COMANDACAB (FECHA, CERRADA, USUARIO, FECHAHORA) VALUES ('2001-01-01 00:00:00', 1, 'X', "
-            + Lit(Ahora()) + ")");
-    for (const auto& caso : casos) {
-        SCOPED_TRACE(caso.nombre);
-        const QDateTime ultimo = Ahora().addSecs(-caso.segundos);
-        Ejecuta("UPDATE V_MV_COMANDACAB SET FECHAHORA = " + Lit(ultimo));
-        const qsizetype antes = op.Preguntas().size();
-        if (caso.aviso)
-            op.Responde(vbOK, " El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el "
-                              "cierre de caja \n\n Ultimo cierre: "
-                                  + ultimo.toString("dd/MM/yyyy HH:mm:ss") + "\n Dato Actual: ");
-        EXPECT_TRUE(apertura.ValidaFhOperativa(Ahora().date()));
-        EXPECT_FALSE(apertura.ErrorCampo);
-        ASSERT_EQ(op.Preguntas().size() - antes, caso.aviso ? 1 : 0) << Mensajes().toStdString();
-        if (caso.aviso) {
-            EXPECT_EQ(op.Preguntas().last().titulo, "AVISO AL OPERADOR");
-            EXPECT_EQ(IconoBotones(op.Preguntas().last().botones), vbCritical);
-        }
-    }
+            + Lit(hora.addSecs(-24 * 3600 + 59 * 60)) + ")");
+    EXPECT_TRUE(apertura.ValidaFhOperativa(ahora.date()));
+    EXPECT_TRUE(op.Preguntas().isEmpty()) << Mensajes().toStdString();
+
+    // 25 boundaries: the warning, and the date still passes.
+    Ejecuta("UPDATE V_MV_COMANDACAB SET FECHAHORA = " + Lit(hora.addSecs(-24 * 3600 - 1)));
+    op.Responde(vbOK, " El ultimo cierre de caja se realizo hace mas de 24 horas,  se recomienda realizar el cierre de "
+                      "caja \n\n Ultimo cierre: "
+                          + hora.addSecs(-24 * 3600 - 1).toString("dd/MM/yyyy HH:mm:ss") + "\n Dato Actual: ");
+    EXPECT_TRUE(apertura.ValidaFhOperativa(ahora.date()));
+    EXPECT_FALSE(apertura.ErrorCampo);
+    ASSERT_EQ(op.Preguntas().size(), 1);
+    EXPECT_EQ(op.Preguntas()[0].titulo, "AVISO AL OPERADOR");
+    EXPECT_EQ(IconoBotones(op.Preguntas()[0].botones), vbCritical);
 }
 
 TEST_P(ReglaFecha, PropuestaSinComprobantesEsLaFechaDelServidorSaltandoCerradas)
