@@ -45,10 +45,15 @@
 // The recorded run also tells, per save and close at each count, the round
 // trips and statements a station sent (every cycle it kept, from the
 // relay's messages) and, where the server loads pg_stat_statements, the
-// server's execution time of its statements per cycle, beside the minimal
-// model's (bench/serie_servidor.sh, form "mensajes": 9 round trips, 23
-// statements besides BEGIN and COMMIT). A save and close should cost the
-// same whatever the other stations do.
+// server's own time of its top-level statements per cycle (execution and
+// planning), the series' turns apart (their time is mostly the wait for
+// the turn) and the balance trigger's statements apart (their time is
+// within the statement that fired it), beside the minimal model's
+// (bench/serie_servidor.sh, form "mensajes": 9 round trips, 23 statements
+// besides BEGIN and COMMIT). A save and close should cost the same
+// whatever the other stations do. Every timed run (balances kept, off, and
+// the server alone) prints the same server time per save and close, and
+// its turns' apart, for that run alone ("server ms", "turns ms").
 // Each station keeps its lease as a running fiscal station does (its own
 // small connection, renewed every 10 s between closes, as its heartbeat
 // renews it); RECEPCION_BENCH_ARRIENDO=0 runs the stations without it.
@@ -151,6 +156,39 @@ QVariant Valor(const QString& consulta, const QString& base = kBase)
     QVariant v;
     Administra({consulta}, base, &v);
     return v;
+}
+
+// The server's own time on the benchmark's database since its statement
+// statistics were last reset (pg_stat_statements), ms: the top-level
+// statements' execution and planning, without the series' turns, which are
+// told apart (their time is mostly the wait for the turn); and apart, the
+// statements the stock balance trigger runs inside them (recorded only
+// while the database's sessions track nested statements; their time is
+// already in the statement that fired the trigger).
+struct TiempoServidor {
+    double arriba = 0, planificacion = 0, turnos = 0, anidadas = 0;
+};
+
+TiempoServidor LeeServidor()
+{
+    const QStringList v =
+        Valor(QStringLiteral(
+                  "SELECT concat_ws(' ', COALESCE(SUM(total_exec_time + total_plan_time) FILTER (WHERE toplevel AND "
+                  "query NOT LIKE '%pg_advisory_xact_lock(%'), 0), COALESCE(SUM(total_plan_time) FILTER (WHERE "
+                  "toplevel), 0), COALESCE(SUM(total_exec_time + total_plan_time) FILTER (WHERE toplevel AND query "
+                  "LIKE '%pg_advisory_xact_lock(%'), 0), COALESCE(SUM(total_exec_time + total_plan_time) FILTER "
+                  "(WHERE NOT toplevel), 0)) FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE "
+                  "datname = current_database())"))
+            .toString()
+            .split(u' ');
+    TiempoServidor t;
+    if (v.size() == 4) {
+        t.arriba = v[0].toDouble();
+        t.planificacion = v[1].toDouble();
+        t.turnos = v[2].toDouble();
+        t.anidadas = v[3].toDouble();
+    }
+    return t;
 }
 
 // ---- one station -----------------------------------------------------------
@@ -365,7 +403,7 @@ struct Medida {
 // station's kept cycle, each on its own connection, two cycles to warm up
 // (one at a time), then `cierres` cycles all at once; closes per second
 // over the window in which they all ran.
-Medida Repite(const QString& guiones, int estaciones, int cierres)
+Medida Repite(const QString& guiones, int estaciones, int cierres, const std::function<void()>& listos = {})
 {
     // The server as the benchmark names it (a later keyword overrides an
     // earlier one), on the benchmark's database.
@@ -394,7 +432,9 @@ Medida Repite(const QString& guiones, int estaciones, int cierres)
         m.error.clear();
         clientes.push_back(std::move(elegido));
     }
-    std::atomic<int> listos{0};
+    if (listos)
+        listos();
+    std::atomic<int> enMarcha{0};
     std::vector<double> desde(clientes.size()), hasta(clientes.size());
     std::vector<int> hechos(clientes.size()), fallas(clientes.size());
     std::vector<QByteArray> errores(clientes.size());
@@ -402,8 +442,8 @@ Medida Repite(const QString& guiones, int estaciones, int cierres)
     for (size_t k = 0; k < clientes.size(); ++k)
         hilos.emplace_back([&, k] {
             auto& c = *clientes[k];
-            ++listos;
-            while (listos < int(clientes.size()))
+            ++enMarcha;
+            while (enMarcha < int(clientes.size()))
                 std::this_thread::yield();
             desde[k] = Ahora();
             for (int i = 0; i < cierres; ++i) {
@@ -580,7 +620,8 @@ int main(int argc, char** argv)
                 "its own connection, all on one PostgreSQL server; %d cores; each count with the stock balances kept "
                 "(on) and without (off), alternated\n\n",
                 cierres, QThread::idealThreadCount());
-    std::printf("stations  balances  closes/s  close p50 ms  p99 ms  max ms  failed  deadlocks  again\n");
+    std::printf("stations  balances  closes/s  close p50 ms  p99 ms  max ms  failed  deadlocks  again  server ms  "
+                "turns ms\n");
     bool met = true;
     double anterior = 0, porSegundo20 = 0, solo20 = 0;
     double unaEstacion = 0;  // one station's close, p50 ms
@@ -605,7 +646,21 @@ int main(int argc, char** argv)
             if (tiempoServidor)
                 Valor(QStringLiteral("SELECT pg_stat_statements_reset()"));
         };
+        // The server's time per save and close of a run, its turns apart:
+        // "server ms  turns ms" columns.
+        const auto porCierreDelServidor = [&](int cierres) {
+            if (!tiempoServidor || cierres <= 0)
+                return QString();
+            const TiempoServidor t = LeeServidor();
+            return QStringLiteral("  %1  %2").arg(t.arriba / cierres, 9, 'f', 3).arg(t.turnos / cierres, 8, 'f', 3);
+        };
+        // The recorded run's sessions also track the statements the balance
+        // trigger runs, told apart from the top-level ones.
+        if (tiempoServidor)
+            Administra({QStringLiteral("ALTER DATABASE %1 SET pg_stat_statements.track = 'all'").arg(kBase)});
         const Medida grabada = Corre(QCoreApplication::applicationFilePath(), primera, n, 6, guiones, reinicia);
+        if (tiempoServidor)
+            Administra({QStringLiteral("ALTER DATABASE %1 RESET pg_stat_statements.track").arg(kBase)});
         primera += n;
         if (grabada.guiones < n)
             std::printf("%8d  only %d of the stations kept a cycle to send again\n", n, grabada.guiones);
@@ -614,13 +669,15 @@ int main(int argc, char** argv)
                                 .arg(n)
                                 .arg(grabada.ciclos ? double(grabada.idas) / grabada.ciclos : 0, 0, 'f', 1)
                                 .arg(grabada.ciclos ? double(grabada.sentencias) / grabada.ciclos : 0, 0, 'f', 1);
-            if (tiempoServidor) {
-                const double ms = Valor(QStringLiteral("SELECT COALESCE(SUM(total_exec_time), 0) FROM "
-                                                       "pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database "
-                                                       "WHERE datname = current_database())"))
-                                      .toDouble();
-                linea += QStringLiteral(", server time %1 ms")
-                             .arg(grabada.ciclos ? ms / grabada.ciclos : 0, 0, 'f', 2);
+            if (tiempoServidor && grabada.ciclos) {
+                const TiempoServidor t = LeeServidor();
+                const double c = grabada.ciclos;
+                linea += QStringLiteral(", server time %1 ms (planning %2), the series' turns %3 ms, the balance "
+                                        "trigger's statements %4 ms within them")
+                             .arg(t.arriba / c, 0, 'f', 3)
+                             .arg(t.planificacion / c, 0, 'f', 3)
+                             .arg(t.turnos / c, 0, 'f', 3)
+                             .arg(t.anidadas / c, 0, 'f', 3);
             }
             porCierre << linea;
             if (n != cuentas.value(0) && (grabada.ciclos == 0 || unaIdas != double(grabada.idas) / grabada.ciclos
@@ -636,10 +693,11 @@ int main(int argc, char** argv)
             for (const bool conSaldos : {v % 2 == 0, v % 2 != 0}) {
                 if (!saldos(conSaldos))
                     return 1;
-                const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres);
+                const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres, {}, reinicia);
                 primera += n;
-                std::printf("%8d  %8s  %8.1f  %12.0f  %6.0f  %6.0f  %6d  %9d  %5d\n", n, conSaldos ? "on" : "off",
-                            m.porSegundo, m.p50, m.p99, m.maximo, m.fallas, m.interbloqueos, m.reintentos);
+                std::printf("%8d  %8s  %8.1f  %12.1f  %6.0f  %6.0f  %6d  %9d  %5d%s\n", n, conSaldos ? "on" : "off",
+                            m.porSegundo, m.p50, m.p99, m.maximo, m.fallas, m.interbloqueos, m.reintentos,
+                            qPrintable(porCierreDelServidor(m.cierres)));
                 std::fflush(stdout);
                 (conSaldos ? con : sin).push_back(m.porSegundo);
                 if (m.fallas > 0 || m.interbloqueos > 0)
@@ -662,9 +720,10 @@ int main(int argc, char** argv)
             // The server alone on the same messages, balances kept.
             if (!saldos(true))
                 return 1;
-            const Medida r = Repite(guiones, n, cierres);
-            std::printf("%8d  %8s  %8.1f  %12s  %6s  %6s  %6d  %9s  %5s%s\n", n, "alone", r.porSegundo, "", "", "",
-                        r.fallas, "", "", r.error.isEmpty() ? "" : ("  (" + r.error + ")").constData());
+            const Medida r = Repite(guiones, n, cierres, reinicia);
+            std::printf("%8d  %8s  %8.1f  %12s  %6s  %6s  %6d  %9s  %5s%s%s\n", n, "alone", r.porSegundo, "", "", "",
+                        r.fallas, "", "", qPrintable(porCierreDelServidor(r.cierres)),
+                        r.error.isEmpty() ? "" : ("  (" + r.error + ")").constData());
             std::fflush(stdout);
             solo.push_back(r.porSegundo);
             if (r.fallas > 0)

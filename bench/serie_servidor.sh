@@ -310,7 +310,25 @@ formas=${RECEPCION_BENCH_FORMAS:-mensajes funcion minimo suite}
 # log with their durations (bench/paso_serie.sh reads them).
 registro=
 [ "${RECEPCION_BENCH_REGISTRO:-}" = 1 ] && registro=" -c log_min_duration_statement=0"
-echo "closes per second of the server alone, $segundos s a run; sessions alternated, every run"
+# The server's own time per transaction of a run, where it keeps its
+# statements' statistics (pg_stat_statements loaded): the top-level
+# statements' execution and planning, the series' turns apart (mostly their
+# wait), as "tps/failed/server ms/turns ms".
+estadisticas=
+if psql -qXAt -d postgres -c "SHOW shared_preload_libraries" | grep -q pg_stat_statements; then
+  estadisticas=1
+fi
+tiempo_servidor() {
+  psql -qXAt -d "$1" -c "SELECT concat_ws('/', round((COALESCE(SUM(total_exec_time + total_plan_time) FILTER (WHERE
+      toplevel AND query NOT LIKE '%pg_advisory_xact_lock(%'), 0) / $2)::numeric, 3), round((COALESCE(SUM(total_exec_time
+      + total_plan_time) FILTER (WHERE toplevel AND query LIKE '%pg_advisory_xact_lock(%'), 0) / $2)::numeric, 3))
+    FROM pg_stat_statements WHERE dbid = (SELECT oid FROM pg_database WHERE datname = current_database())"
+}
+if [ -n "$estadisticas" ]; then
+  echo "closes per second of the server alone, $segundos s a run; sessions alternated, every run (tps/failed/server ms per transaction/turns ms)"
+else
+  echo "closes per second of the server alone, $segundos s a run; sessions alternated, every run"
+fi
 for forma in $formas; do
   db=$base
   opciones=
@@ -325,19 +343,25 @@ for forma in $formas; do
       continue
     fi
     "$demo" --pg "$RECEPCION_BENCH_PG" --db "$suite" --rebuild >/dev/null
+    [ -n "$estadisticas" ] && psql -qX -d "$suite" -c "CREATE EXTENSION IF NOT EXISTS pg_stat_statements" >/dev/null
     psql -qX -v ON_ERROR_STOP=1 -d "$suite" -f "$dir/suite_esquema.sql" >/dev/null
     db=$suite
   else
     psql -qX -d postgres -c "DROP DATABASE IF EXISTS $base WITH (FORCE)" -c "CREATE DATABASE $base" >/dev/null
     psql -qX -v ON_ERROR_STOP=1 -d "$base" -f "$dir/esquema.sql" >/dev/null
+    [ -n "$estadisticas" ] && psql -qX -d "$base" -c "CREATE EXTENSION IF NOT EXISTS pg_stat_statements" >/dev/null
   fi
   printf '%-9s' "$forma"
   for ((v = 0; v < vueltas; v++)); do
     for n in $sesiones; do
+      [ -n "$estadisticas" ] && psql -qXAt -d "$db" -c "SELECT pg_stat_statements_reset()" >/dev/null
       salida=$(PGOPTIONS="$PGOPTIONS$registro$opciones" "$pgbench" -n -M prepared -f "$dir/$forma.sql" -c "$n" -j "$n" -T "$segundos" "$db" 2>&1 || true)
       tps=$(awk '/^tps/ { printf "%.0f", $3 }' <<<"$salida")
       fallidas=$(awk '/^number of failed transactions/ { print $5 }' <<<"$salida")
-      printf '  %s: %s/%s' "$n" "${tps:-failed}" "${fallidas:-?}"
+      hechas=$(awk '/^number of transactions actually processed/ { print $6 }' <<<"$salida" | cut -d/ -f1)
+      servidor=
+      [ -n "$estadisticas" ] && [ "${hechas:-0}" -gt 0 ] && servidor=/$(tiempo_servidor "$db" "$hechas")
+      printf '  %s: %s/%s%s' "$n" "${tps:-failed}" "${fallidas:-?}" "$servidor"
     done
   done
   [ "$forma" = suite ] && printf '  (%s)' "$(comprueba_suite)"

@@ -331,6 +331,25 @@ TEST_P(NumeracionTest, BloqueoFallidoNoDaNumero)
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
 
+// What a series' lock sets for the statements sent with it (their plans by
+// index) ends with them: the rest of the writer's transaction (the receipt
+// book's reads by an expression among them) plans as the session always
+// does, and the station's session never compiles a statement.
+TEST_P(NumeracionTest, LoQueFijaElBloqueoDeLaSerieNoSigueEnLaTransaccion)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "un archivo local no tiene esos ajustes";
+    EXPECT_EQ(Valor("SELECT current_setting('jit')"), QStringLiteral("off"));
+    Ejecuta("BEGIN TRANSACTION");
+    const Propuesta p = Propone("FC", "", "B");
+    EXPECT_EQ(p.numero.size(), 8) << p.numero.toStdString();
+    EXPECT_EQ(Valor("SELECT current_setting('enable_seqscan')"), QStringLiteral("on"));
+    EXPECT_TRUE(ast::Asientos().ObtieneProximoNroAsiento(3, 2026, "VE").has_value());
+    EXPECT_EQ(Valor("SELECT current_setting('enable_seqscan')"), QStringLiteral("on"));
+    Ejecuta("ROLLBACK TRANSACTION");
+    EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+}
+
 TEST_P(NumeracionTest, ValidacionDelTalonario)
 {
     Ejecuta("UPDATE V_TA_CPTE SET A_NRO_DESDE = 100, A_NRO_HASTA = 200, AVence = '2026-03-31 00:00:00' WHERE CODIGO = 'FC'");

@@ -120,6 +120,19 @@ constexpr int kIdleInTransactionMs = 30000;
 const QString kSavepoint = QStringLiteral("SAVEPOINT tsql_statement");
 const QString kLiberaSavepoint = QStringLiteral("RELEASE SAVEPOINT tsql_statement");
 
+// A series' turn has what the transaction runs with it planned by index
+// (see turnStatement): the rule is set with the turn, for the statements
+// sent with it in the same message, and put back at that message's end,
+// so that nothing the transaction runs later is planned under it.
+const QString kPlanPorIndice = QStringLiteral("set_config('enable_seqscan', 'off', true)");
+const QString kFinPlanPorIndice = QStringLiteral("SET LOCAL enable_seqscan TO DEFAULT");
+
+// Whether a message's statements set the rule above.
+bool PlanaPorIndice(const QStringList& sqls)
+{
+    return std::any_of(sqls.begin(), sqls.end(), [](const QString& s) { return s.contains(kPlanPorIndice); });
+}
+
 QString quote(const QString& name)
 {
     return tsql::Translator::QuoteName(tsql::Dialect::PostgreSQL, name);
@@ -307,10 +320,11 @@ public:
     // the session keeps a statement's plan, and one made while a table held
     // a few rows (a scan of the whole table, then the cheaper way) would
     // stay with the session as the table grows, and run under the turn.
+    // That holds for the statements sent with the turn in one message only:
+    // the message ends by putting the rule back (kFinPlanPorIndice).
     QString turnStatement(const QString& key) const override
     {
-        return QStringLiteral("SELECT pg_advisory_xact_lock(%1), set_config('enable_seqscan', 'off', true)")
-            .arg(AdvisoryKey(key));
+        return QStringLiteral("SELECT pg_advisory_xact_lock(%1), %2").arg(AdvisoryKey(key)).arg(kPlanPorIndice);
     }
     // The same lock, taken shared or alone; a shared request waits behind
     // an earlier request to hold it alone.
@@ -667,7 +681,9 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     // keepalive probes of an idle connection, is found dead within seconds.
     // The server ends this program's sessions left idle inside a
     // transaction, so that a station gone mid-transaction frees its locks,
-    // and watches the client the same way.
+    // and watches the client the same way. The program's statements are
+    // short and reach their rows by key: the server never compiles one to
+    // machine code (jit), which costs far more than such a statement runs.
     // Each server of the list has kSegundosRespuestaServidor (or the
     // shorter time the caller gives) to take the connection and answer it:
     // one that is silent, or takes it and never answers, is passed over for
@@ -675,7 +691,7 @@ bool PostgresBackend::open(const OpenRequest& request, Error* err)
     db.setConnectOptions(
         OpcionesDestino(request.server)
         + QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;keepalives_interval=3;keepalives_count=3;"
-                       "tcp_user_timeout=20000;options='-c idle_in_transaction_session_timeout=%2 "
+                       "tcp_user_timeout=20000;options='-c idle_in_transaction_session_timeout=%2 -c jit=off "
                        "-c tcp_keepalives_idle=10 -c tcp_keepalives_interval=3 -c tcp_keepalives_count=3 "
                        "-c tcp_user_timeout=20000'")
             .arg(EsperaDeConexion(request.connectionTimeout))
@@ -1014,20 +1030,27 @@ bool PostgresBackend::exec(const QString& sql, RowSet* rows, long* affected, Err
         // mostly): straight to the client library, its rows read as the
         // reads sent ahead read theirs.
         if (binds.isEmpty())
-            if (PGconn* cn = session(); cn && UnaSentencia(sql))
+            if (PGconn* cn = session(); cn && UnaSentencia(sql)) {
+                if (inTransaction_ && sql.contains(kPlanPorIndice))
+                    return enviaTexto(cn, sql + QStringLiteral("\n;") + kFinPlanPorIndice, 2, rows, affected, err,
+                                      nullptr, 1);
                 return enviaTexto(cn, sql, 1, rows, affected, err);
+            }
         return execQt(sql, rows, affected, err, binds);
     }
     // The next savepoint follows the statement in its own text, on a line
     // of its own so that a closing comment cannot swallow it; a statement
     // with bound values goes alone (prepared) and the savepoint after it.
     static const QString kSiguiente = QStringLiteral("RELEASE SAVEPOINT tsql_statement;") + kSavepoint;
+    // A turn sent alone has its planning rule put back in the same message.
+    const bool fin = sql.contains(kPlanPorIndice);
+    const QString siguiente = fin ? kFinPlanPorIndice + QLatin1Char(';') + kSiguiente : kSiguiente;
     bool ok;
     if (binds.isEmpty()) {
         if (PGconn* cn = session(); cn && UnaSentencia(sql))
-            ok = enviaTexto(cn, sql + QStringLiteral("\n;") + kSiguiente, 3, rows, affected, err, nullptr, 1);
+            ok = enviaTexto(cn, sql + QStringLiteral("\n;") + siguiente, fin ? 4 : 3, rows, affected, err, nullptr, 1);
         else
-            ok = execQt(sql + QStringLiteral("\n;") + kSiguiente, rows, affected, err, {});
+            ok = execQt(sql + QStringLiteral("\n;") + siguiente, rows, affected, err, {});
     } else {
         ok = execQt(sql, rows, affected, err, binds) && ordena(kSiguiente, err, 2);
     }
@@ -2108,11 +2131,13 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     // the transaction goes on, for the statements that follow; a statement
     // of those that fails goes back to just after the batch.
     QStringList lote;
-    lote.reserve(sqls.size() + 2);
+    lote.reserve(sqls.size() + 3);
     const QString inicio = std::exchange(inicioPendiente_, QString());
     // The transaction's start leads the batch, under the batch's own turn.
     lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio);
     lote << sqls;
+    if (!commit && PlanaPorIndice(sqls))
+        lote << kFinPlanPorIndice;
     if (!commit)
         lote << kSavepoint;
     const bool ok = execLote(cn, lote, err, rows, commit, commitFailed);
@@ -2509,13 +2534,17 @@ void PostgresBackend::execReads(const QStringList& sqls, std::vector<RowSet>* ro
 // statements go as text, not prepared: they are few (a lock and a check),
 // and the message is one round trip where a pipeline and the reads would
 // be two.
-bool PostgresBackend::execAllThenReads(const QStringList& sqls, Error* err, RowSet* rows, const QStringList& reads,
-                                       std::vector<RowSet>* readRows, bool* readsSent)
+bool PostgresBackend::execAllThenReads(const QStringList& sentenciasDelLote, Error* err, RowSet* rows,
+                                       const QStringList& reads, std::vector<RowSet>* readRows, bool* readsSent)
 {
     *readsSent = false;
     PGconn* cn = session();
-    if (!cn || sqls.isEmpty() || reads.isEmpty() || !inTransaction_ || statementRollback_)
-        return execAll(sqls, err, rows, false, nullptr);
+    if (!cn || sentenciasDelLote.isEmpty() || reads.isEmpty() || !inTransaction_ || statementRollback_)
+        return execAll(sentenciasDelLote, err, rows, false, nullptr);
+    // A turn's planning rule is put back before the reads.
+    QStringList sqls = sentenciasDelLote;
+    if (PlanaPorIndice(sqls))
+        sqls << kFinPlanPorIndice;
     const ArmedWait wait = waits();
     if (!wait)
         return ocupada(err);

@@ -995,6 +995,45 @@ TEST_P(SqlLayer, AReadUnderASeriesTurnUsesItsIndexHoweverSmallTheTableWasWhenItW
     EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('enable_seqscan')")), QStringList{QStringLiteral("on")});
 }
 
+// The turn's planning rule holds for the statements sent with it and ends
+// with their message, however the turn goes (statement by statement, alone,
+// or with the statements of an all-or-nothing text): the rest of the
+// transaction plans as the session always does, so that a read the planner
+// can only scan (a key compared trimmed) is not costed as huge. The session
+// never compiles a statement to machine code.
+TEST_P(SqlLayer, ASeriesTurnsPlanningRuleEndsWithItsMessageAndNoStatementIsCompiled)
+{
+    if (GetParam() != "postgres")
+        GTEST_SKIP() << "an embedded file has no turn statement and no compiler";
+    EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('jit')")), QStringList{QStringLiteral("off")});
+    const QString turno = SentenciaDeTurno(cn_, QStringLiteral("TMP_REGLA|TK"));
+    ASSERT_FALSE(turno.isEmpty());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE TMP_REGLA (CLAVE VARCHAR(20) NOT NULL PRIMARY KEY, USOS INT)"))
+                    .ok())
+        << describe();
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO TMP_REGLA (CLAVE, USOS) VALUES ('TK', 0)")).ok()) << describe();
+    const QString actualiza = QStringLiteral("UPDATE TMP_REGLA SET USOS = USOS + 1 WHERE CLAVE = 'TK'");
+    struct Forma {
+        const char* nombre;
+        QString texto;
+        long opciones;
+    };
+    const Forma formas[] = {
+        {"statement by statement", turno + QStringLiteral("\r\n") + actualiza, adOptionUnspecified},
+        {"alone", turno, adExecuteAllOrNothing},
+        {"all or nothing", turno + QStringLiteral("\r\n") + actualiza + QStringLiteral("\r\nSELECT USOS FROM TMP_REGLA"),
+         adExecuteAllOrNothing},
+    };
+    for (const Forma& f : formas) {
+        SCOPED_TRACE(f.nombre);
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok()) << describe();
+        EXPECT_TRUE(cn_.Execute(f.texto, nullptr, f.opciones).ok()) << describe();
+        EXPECT_EQ(rows(QStringLiteral("SELECT current_setting('enable_seqscan')")), QStringList{QStringLiteral("on")});
+        EXPECT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok()) << describe();
+    }
+    EXPECT_EQ(rows(QStringLiteral("SELECT USOS FROM TMP_REGLA")), QStringList{QStringLiteral("2")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SqlLayer, testing::ValuesIn(testsupport::Engines()), Name);
 
 }  // namespace
