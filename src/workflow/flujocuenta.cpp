@@ -385,7 +385,7 @@ void FlujoCuenta::CerrarMesa()
     // The reset of the account after the close ends the conversion mode;
     // its charge still knows it follows a conversion.
     const bool conversion = Modelo().ConvirtiendoCpte;
-    totalesAceptados_ = false;
+    descuentoAceptado_ = false;
     w_.Estado().mHayError = false;
     Procesando = true;
     if (!DatosValidos())
@@ -409,10 +409,13 @@ void FlujoCuenta::CerrarMesa()
     // tells the operator after the last try.
     ActualizarDatos(QStringLiteral("CERRARMESA"));
     if (HuboError()) {
-        // Refused after the operator accepted the totals: what was accepted
-        // there stays with the account (unless another station changed it,
-        // which loads it again as stored).
-        totalesAceptados_ = !gen_.CuentaDesactualizada && !conversion;
+        // Refused after the operator accepted another discount in the
+        // totals window: it stays with the account (unless another station
+        // changed the account, which is loaded again as stored).
+        const auto& e = w_.Estado();
+        descuentoAceptado_ = !gen_.CuentaDesactualizada && !conversion
+            && (e.mPorcDescuento != porcentajeAntes_ || e.mDescuentoTecleado != tecleadoAntes_
+                || e.mDescuentoConIva != conIvaAntes_);
         return;
     }
 
@@ -659,6 +662,9 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 {
     salir = false;
     ValoresGuardados(cobrando);
+    porcentajeAntes_ = w_.Estado().mPorcDescuento;
+    tecleadoAntes_ = w_.Estado().mDescuentoTecleado;
+    conIvaAntes_ = w_.Estado().mDescuentoConIva;
     const bool conPagos = cobrando && !Modelo().ImprimirComanda;
     FacturaContado = conPagos;
     auto& t = Totales();
@@ -1186,11 +1192,12 @@ void FlujoCuenta::Cerrar(bool cobrar)
     const qint64 numero = NumeroFlujoCuenta(comanda);
     if (grabado)
         tiposElegidos_.remove(numero);
-    // A close refused after its totals were accepted: the account is stored
-    // with the discount accepted there, so that the next close starts from it.
-    if (!grabado && totalesAceptados_ && sinStock == 0 && !movida && numero > 0 && !perdidas_.contains(numero))
+    // A close refused after another discount was accepted in its totals
+    // window: the account is stored with it, so that the next close starts
+    // from it.
+    if (!grabado && descuentoAceptado_ && sinStock == 0 && !movida && numero > 0 && !perdidas_.contains(numero))
         GuardaDescuentoAceptado();
-    totalesAceptados_ = false;
+    descuentoAceptado_ = false;
     if (cobrar && (grabado || !reabierta) && sinStock == 0 && !movida) {
         // A refused close that takes the account off the tab keeps its
         // voucher type for it (its customer, discount and lines are stored

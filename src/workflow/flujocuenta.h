@@ -183,8 +183,13 @@ private:
     int reintentos_ = 0;
     // The load turned from a new account to the one the room's stay holds.
     bool cargandoGuardada_ = false;
-    // The last close was refused after the operator accepted its totals.
-    bool totalesAceptados_ = false;
+    // The last close was refused after the operator accepted in its totals
+    // window another discount than the stored one.
+    bool descuentoAceptado_ = false;
+    // The account's discount as the totals window opened on it.
+    double porcentajeAntes_ = 0;
+    Importe tecleadoAntes_;
+    bool conIvaAntes_ = false;
     // The voucher type chosen for each account (by internal number) whose
     // close was refused and which then left the tab.
     QHash<qint64, QString> tiposElegidos_;
