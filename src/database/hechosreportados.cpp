@@ -32,6 +32,7 @@ struct Hecho {
     DetalleDeHecho detalle;
     QString que;    // the mark's name, when it has no detail
     QString linea;  // the server's line it was stored on
+    qint64 cuenta = 0;  // the room account it was of (0: none)
 };
 
 struct Hechos {
@@ -102,15 +103,22 @@ std::optional<QSet<QString>> MarcasGuardadas(DB_Dll& db, const QStringList& toke
 
 }  // namespace
 
-void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle)
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle, qint64 cuenta)
 {
     const QString linea = adodb::LineaDelServidor(db.gCnn);
     if (marca.Vacia() || linea.isEmpty())
         return;
     Hechos& hechos = Registro(db);
-    hechos.lista.push_back(Hecho{marca.Token(), detalle ? std::move(detalle) : marca.Detalle(), marca.Que(), linea});
+    hechos.lista.push_back(
+        Hecho{marca.Token(), detalle ? std::move(detalle) : marca.Detalle(), marca.Que(), linea, cuenta});
     while (hechos.lista.size() > static_cast<size_t>(kMaxHechos))
         hechos.lista.pop_front();
+}
+
+std::function<void(const QList<qint64>& cuentas)>& CuentasQueFaltan()
+{
+    static std::function<void(const QList<qint64>&)> aviso;
+    return aviso;
 }
 
 void AnotaNumeroFiscal(DB_Dll& db, const QString& tc, const QString& letra, const QString& sucursal,
@@ -179,6 +187,12 @@ void RevisaHechosReportados(DB_Dll& db)
                        "y en él no está lo siguiente, que esta estación ya había dado por grabado:")
             + kCrLf + kCrLf + faltan.join(kCrLf) + kCrLf + kCrLf + revise,
         platform::ui::vbOKOnly + platform::ui::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+    QList<qint64> cuentas;
+    for (const Hecho& h : perdidos)
+        if (h.cuenta > 0 && !cuentas.contains(h.cuenta))
+            cuentas << h.cuenta;
+    if (!cuentas.isEmpty() && CuentasQueFaltan())
+        CuentasQueFaltan()(cuentas);
 }
 
 }  // namespace database

@@ -20,7 +20,10 @@
 
 #include "database/loteprotegido.h"
 
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 class DB_Dll;
 
@@ -32,7 +35,16 @@ inline constexpr int kMaxHechos = 1000;
 // says what it was (its number and amount where it has them; the mark's
 // own detail, or its name, when not given). An empty mark, or an engine
 // that cannot tell its server's line, keeps nothing.
-void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle = {});
+// `cuenta`, when not 0, is the internal number of the room account the
+// save was of.
+void AnotaHecho(DB_Dll& db, const MarcaDeGrabacion& marca, DetalleDeHecho detalle = {}, qint64 cuenta = 0);
+
+// Told, once the operator has read what a new server lacks, the internal
+// numbers of the room accounts whose saves are among it, so that a window
+// that shows one of them shows it as that server has it. Runs inside the
+// reopening of the connection: it sends no statement itself. Unset: no one
+// is told.
+std::function<void(const QList<qint64>& cuentas)>& CuentasQueFaltan();
 
 // A document the station's fiscal printer printed: its type, letter, point
 // of sale and the number the printer gave it, kept as that printer's last

@@ -799,7 +799,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
         abrioTransaccion_ = false;
         Grabado = true;
         SentenciasLote = c.s;
-        database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c));
+        database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c), Entero(Cuenta.Campo(QStringLiteral("COMANDA"))));
         return;
     }
     // The server could not settle the numbers itself (a book or series
@@ -834,7 +834,7 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
                 PonNumerosTomados(c, {g.IdComprobanteG.mid(4, 8)});
             }
             Grabado = true;
-            database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c));
+            database::AnotaHecho(db_, marca, DetalleDeLaCorrida(c), Entero(Cuenta.Campo(QStringLiteral("COMANDA"))));
             return;
         case database::Confirmacion::Incierta:
             throw database::GrabacionIncierta(marca.Que());

@@ -8,6 +8,7 @@
 #include "controlwindow/contrato.h"
 #include "controlwindow/controlhotel.h"
 #include "database/db_dll.h"
+#include "database/hechosreportados.h"
 #include "fiscal/clientefiscal.h"
 #include "generation/comprobantegrabado.h"
 #include "generation/generacion.h"
@@ -40,6 +41,7 @@
 #include "workflow/comun.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -115,12 +117,37 @@ FlujoCuenta::FlujoCuenta(controlwindow::Anfitrion& ventana, account::TabCuenta& 
     TerminaPrograma = [this] { w_.Ejecuta(controlwindow::Comando::Salir); };
     // A restart still waiting when the program ends otherwise starts nothing.
     w_.Registra(controlwindow::Suceso::Fin, [this] { terminado_ = true; });
+    // Every window's account tab hears which accounts a failover's notice
+    // named.
+    database::CuentasQueFaltan() = [](const QList<qint64>& cuentas) {
+        for (FlujoCuenta* f : Flujos())
+            f->CuentasPerdidas(cuentas);
+    };
 }
 
 FlujoCuenta::~FlujoCuenta()
 {
     if (Flujos().value(&w_) == this)
         Flujos().remove(&w_);
+}
+
+QString FlujoCuenta::AvisoCuentaPerdida(const QString& mesa)
+{
+    return QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(gDB(), mesa)
+        + QStringLiteral(" no está en el servidor que tomó el lugar del anterior (ver el aviso anterior): se quitó de "
+                         "la pantalla y no se grabó nada de ella. Revísela antes de volver a cargarla desde el cuadro.");
+}
+
+void FlujoCuenta::CuentasPerdidas(const QList<qint64>& cuentas)
+{
+    for (const qint64 c : cuentas)
+        if (!perdidas_.contains(c))
+            perdidas_ << c;
+    // Runs inside the connection's reopening: the tab loads the account
+    // once the statement under way has ended.
+    const QString comanda = Campo("COMANDA");
+    if (cuentas.contains(NumeroFlujoCuenta(comanda)))
+        RecargaCuenta(comanda, Campo("IdReserva"), Campo("FHOPERATIVA"), Campo("Mesa"), QString(), true);
 }
 
 // --- helpers ------------------------------------------------------------------------
@@ -188,12 +215,12 @@ void FlujoCuenta::ActualizarDatos(const QString& key)
 // window is open (the charge's totals window works on the account's totals
 // engine, which a load replaces), and not once the tab holds another account.
 void FlujoCuenta::RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha,
-                                const QString& mesa, const QString& aviso)
+                                const QString& mesa, const QString& aviso, bool perdida)
 {
     const int espera = QApplication::activeModalWidget() ? 100 : 0;
-    QTimer::singleShot(espera, this, [this, comanda, reserva, fecha, mesa, aviso] {
+    QTimer::singleShot(espera, this, [this, comanda, reserva, fecha, mesa, aviso, perdida] {
         if (QApplication::activeModalWidget()) {
-            RecargaCuenta(comanda, reserva, fecha, mesa, aviso);
+            RecargaCuenta(comanda, reserva, fecha, mesa, aviso, perdida);
             return;
         }
         const auto avisa = qScopeGuard([&aviso] {
@@ -210,6 +237,8 @@ void FlujoCuenta::RecargaCuenta(const QString& comanda, const QString& reserva, 
         if (!gDB().ExisteEnTabla(tabla, QString::number(NumeroFlujoCuenta(comanda)), QStringLiteral("COMANDA"), nullptr, 3,
                                  QString(), true)) {
             SetCampo("Mesa", QString());
+            if (perdida)
+                ui::MsgBox(AvisoCuentaPerdida(mesa), ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
             return;
         }
         SetCampo("Mesa", mesa);
@@ -237,6 +266,18 @@ void FlujoCuenta::UtilBel1_Click(const QString& Key)
     }
     if (!Cuenta())
         return;
+    // An account a failover's notice named as lacking on the server: no
+    // command saves it again from the tab, which shows what the server has.
+    if (const QString comanda = Campo("COMANDA"); perdidas_.contains(NumeroFlujoCuenta(comanda))) {
+        gen_.Grabado = false;
+        w_.Estado().mHayError = true;
+        ui::MsgBox(QStringLiteral("La cuenta de la habitación ") + ModGlobal::NumeroHabitacion(gDB(), ClaveHabitacion())
+                       + QStringLiteral(" no está en el servidor como esta estación la había grabado (ver el aviso "
+                                        "anterior): no se grabó nada. Se muestra como la tiene ese servidor."),
+                   ui::vbExclamation + ui::vbOKOnly, QStringLiteral("Aviso al operador"));
+        RecargaCuenta(comanda, Campo("IdReserva"), Campo("FHOPERATIVA"), Campo("Mesa"));
+        return;
+    }
     gen_.Grabado = false;
     ImporteACobrar = Importe();
     CobradoAntes = ImporteCobrable = Importe();
@@ -316,10 +357,19 @@ void FlujoCuenta::Grabar()
     ActualizarDatos(QStringLiteral("GRABAR"));
 }
 
-void FlujoCuenta::GrabarModi()
+void FlujoCuenta::GrabarModi(bool descuentoAceptado)
 {
-    w_.Estado().mHayError = false;
+    auto& e = w_.Estado();
+    e.mHayError = false;
+    const double porcentaje = e.mPorcDescuento;
+    const Importe tecleado = e.mDescuentoTecleado;
+    const bool conIva = e.mDescuentoConIva;
     ValoresGuardados(false);
+    if (descuentoAceptado) {
+        e.mPorcDescuento = porcentaje;
+        e.mDescuentoTecleado = tecleado;
+        e.mDescuentoConIva = conIva;
+    }
     auto& t = Totales();
     DescuentoDeLaCuenta(t);
     // The silent totals carry no discount amount: the totals window computes it.
@@ -335,6 +385,7 @@ void FlujoCuenta::CerrarMesa()
     // The reset of the account after the close ends the conversion mode;
     // its charge still knows it follows a conversion.
     const bool conversion = Modelo().ConvirtiendoCpte;
+    descuentoAceptado_ = false;
     w_.Estado().mHayError = false;
     Procesando = true;
     if (!DatosValidos())
@@ -357,8 +408,16 @@ void FlujoCuenta::CerrarMesa()
     // The save renumbers a voucher whose number another station took, and
     // tells the operator after the last try.
     ActualizarDatos(QStringLiteral("CERRARMESA"));
-    if (HuboError())
+    if (HuboError()) {
+        // Refused after the operator accepted another discount in the
+        // totals window: it stays with the account (unless another station
+        // changed the account, which is loaded again as stored).
+        const auto& e = w_.Estado();
+        descuentoAceptado_ = !gen_.CuentaDesactualizada && !conversion
+            && (e.mPorcDescuento != porcentajeAntes_ || e.mDescuentoTecleado != tecleadoAntes_
+                || e.mDescuentoConIva != conIvaAntes_);
         return;
+    }
 
     CierreRealizado = true;
     const QString comanda = Campo("COMANDA");
@@ -605,6 +664,9 @@ bool FlujoCuenta::PasoTotales(bool cobrando, bool& salir)
 {
     salir = false;
     ValoresGuardados(cobrando);
+    porcentajeAntes_ = w_.Estado().mPorcDescuento;
+    tecleadoAntes_ = w_.Estado().mDescuentoTecleado;
+    conIvaAntes_ = w_.Estado().mDescuentoConIva;
     const bool conPagos = cobrando && !Modelo().ImprimirComanda;
     FacturaContado = conPagos;
     auto& t = Totales();
@@ -792,6 +854,8 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
                                               mov.Text(QStringLiteral("IdReserva")));
     TCGenerado = mov.Text(QStringLiteral("TCG"));
     IdComprobanteGenerado = mov.Text(QStringLiteral("IDCOMPROBANTEG"));
+    // Loaded as the server has it: the tab works on it again.
+    perdidas_.removeAll(NumeroFlujoCuenta(mov.Text(QStringLiteral("COMANDA"))));
     const QDateTime alta = mov.Value(QStringLiteral("FhAlta")).toDateTime();
     for (const char* nombre : account::campo::Encabezado) {
         const QString campo = QString::fromLatin1(nombre);
@@ -898,6 +962,8 @@ void FlujoCuenta::AsignarDatos(const QString& NroComanda, const QString& idReser
         account::MuestraTipo(tab_.tipo, Modelo());
     }
 
+    // A refused close took it off the tab: the type the operator chose.
+    TomaTipoGuardado(NumeroFlujoCuenta(Campo("COMANDA")));
     CargaLineas(idPendiente, condIva);
     const QString estado = db.DatosTabla(QStringLiteral("H_MV_HABITACION"), ClaveHabitacion(), QStringLiteral("ESTADO"),
                                          QStringLiteral("IdHabitacion"), 8,
@@ -1125,10 +1191,34 @@ void FlujoCuenta::Cerrar(bool cobrar)
         else
             caja->setText(anterior);
     }
+    const QString comanda = Campo("COMANDA").trimmed();
+    const qint64 numero = NumeroFlujoCuenta(comanda);
+    if (grabado)
+        tiposElegidos_.remove(numero);
+    // A close refused after another discount was accepted in its totals
+    // window: the account is stored with it, so that the next close starts
+    // from it.
+    if (!grabado && descuentoAceptado_ && sinStock == 0 && !movida && numero > 0 && !perdidas_.contains(numero))
+        GuardaDescuentoAceptado();
+    descuentoAceptado_ = false;
     if (cobrar && (grabado || !reabierta) && sinStock == 0 && !movida) {
+        // A refused close that takes the account off the tab keeps its
+        // voucher type for it (its customer, discount and lines are stored
+        // with it), and the status bar says so: the next close of the
+        // account is of the type the operator chose, never a ticket unseen.
+        QString aviso;
+        if (!grabado && numero > 0 && !w_.Estado().mRequiereMozo && !perdidas_.contains(numero)) {
+            const QString tipo = tab_.tipo ? tab_.tipo->currentText() : Modelo().TipoComprobante;
+            tiposElegidos_.insert(numero, tipo);
+            aviso = QStringLiteral("No se cerró la cuenta de la habitación ") + ModGlobal::NumeroHabitacion(gDB(), hab)
+                + QStringLiteral(": volvió al cuadro y conserva su comprobante (") + tipo.simplified()
+                + QStringLiteral("), su cliente, su descuento y sus líneas para el próximo cierre.");
+        }
         Modelo().ClienteEventual = false;
         if (!w_.Estado().mRequiereMozo)
             CmdNuevo_Click();
+        if (!aviso.isEmpty())
+            w_.Avisa(aviso);
     } else if (!grabado && reabierta) {
         CambiaEstado(QStringLiteral("UPDATE H_MV_HABITACION SET ESTADO='H'") + donde);
     }
@@ -1153,6 +1243,30 @@ void FlujoCuenta::Cerrar(bool cobrar)
         tab_.editor->Abrir(13);
         if (tab_.editor->Abierto() && Cuenta()->Enlaces().ConfirmaEditor)
             Cuenta()->Enlaces().ConfirmaEditor();
+    }
+}
+
+void FlujoCuenta::GuardaDescuentoAceptado()
+{
+    gen_.Grabado = false;
+    ImporteACobrar = Importe();
+    Totales().mTienePagos = false;
+    GrabarModi(true);
+    Procesando = false;
+}
+
+void FlujoCuenta::TomaTipoGuardado(qint64 comanda)
+{
+    const auto it = tiposElegidos_.constFind(comanda);
+    if (it == tiposElegidos_.cend())
+        return;
+    const QString tipo = *it;
+    tiposElegidos_.erase(it);
+    if (tab_.tipo) {
+        if (const int i = tab_.tipo->findText(tipo); i >= 0)
+            tab_.tipo->setCurrentIndex(i);
+    } else {
+        Modelo().TipoComprobante = tipo;
     }
 }
 

@@ -21,6 +21,8 @@
 #include "platform/lib/importe.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -126,15 +128,25 @@ private:
     bool Marcado(controlwindow::Opcion opcion) const;
     void Marca(controlwindow::Opcion opcion, bool on);
     void ActualizarDatos(const QString& key);
-    // `aviso`, when given, is told once the tab shows the stored account.
+    // `aviso`, when given, is told once the tab shows the stored account;
+    // `perdida`: the account is one the server the station reached after a
+    // failover lacks, and the operator is told when it is not there at all.
     void RecargaCuenta(const QString& comanda, const QString& reserva, const QString& fecha, const QString& mesa,
-                       const QString& aviso = QString());
+                       const QString& aviso = QString(), bool perdida = false);
+    // The accounts the server reached after a failover lacks saves of: the
+    // one on the tab is shown again as that server has it.
+    void CuentasPerdidas(const QList<qint64>& cuentas);
+    // What the operator is told of the account of room `mesa` (its code)
+    // that the server lacks.
+    static QString AvisoCuentaPerdida(const QString& mesa);
     void LimpiaCuenta();
     bool HuboError() const;
     bool Grabado() const;
     void Ejecuta(const QString& key);
     void Grabar();
-    void GrabarModi();
+    // `descuentoAceptado`: the account's discount as the tab holds it (the
+    // one accepted in a totals window) is stored, not the stored one.
+    void GrabarModi(bool descuentoAceptado = false);
     void CerrarMesa();
     void Cobrar();
     // The operating date of the stored closed account on the tab (empty when
@@ -157,6 +169,13 @@ private:
     QString IdPendiente();
     void Cerrar(bool cobrar);
     bool CambiaEstado(const QString& sql);
+    // A close refused once the operator accepted its totals: the account is
+    // stored with the discount accepted there (the next close reads the
+    // stored one), as an automatic save stores it.
+    void GuardaDescuentoAceptado();
+    // The account's voucher type, kept for it when a refused close takes
+    // it off the tab, taken again when it is loaded.
+    void TomaTipoGuardado(qint64 comanda);
 
     controlwindow::Anfitrion& w_;
     account::TabCuenta& tab_;
@@ -164,6 +183,19 @@ private:
     int reintentos_ = 0;
     // The load turned from a new account to the one the room's stay holds.
     bool cargandoGuardada_ = false;
+    // The last close was refused after the operator accepted in its totals
+    // window another discount than the stored one.
+    bool descuentoAceptado_ = false;
+    // The account's discount as the totals window opened on it.
+    double porcentajeAntes_ = 0;
+    Importe tecleadoAntes_;
+    bool conIvaAntes_ = false;
+    // The voucher type chosen for each account (by internal number) whose
+    // close was refused and which then left the tab.
+    QHash<qint64, QString> tiposElegidos_;
+    // The accounts (internal numbers) that a failover's notice named and
+    // that the server lacks: nothing of them is saved from the tab.
+    QList<qint64> perdidas_;
 };
 
 // Plugs the commands into the control window (buttons, function keys,

@@ -19,12 +19,15 @@
 #include "app/subsistemas.h"
 #include "controlwindow/contrato.h"
 #include "fiscal/fiscal_fixture.h"
+#include "fiscal/prnfiscal.h"
+#include "fiscal/rt_prnfiscalh.h"
 #include "generation/generacion.h"
 #include "generation/instalageneracion.h"
 #include "generation/servicioscierre.h"
 #include "pages/conversion.h"
 #include "payments/frmmvventastotales.h"
 #include "platform/fiscal/impresorafiscal.h"
+#include "platform/lib/archivoini.h"
 #include "platform/lib/estacion.h"
 #include "platform/lib/funcionesgenerales.h"
 #include "platform/lib/importe.h"
@@ -48,6 +51,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -196,9 +200,10 @@ protected:
     // (article, quantity) typed under the lodging; `reserva` gets the
     // account's reservation.
     void CuentaDelCliente(controlwindow::FrmCrtolHotel& w, const char* habitacion,
-                          const std::vector<std::pair<const char*, const char*>>& lineas, QString& reserva)
+                          const std::vector<std::pair<const char*, const char*>>& lineas, QString& reserva,
+                          const char* tipo = "Ticket Factura", const char* codigo = "TKFC")
     {
-        reserva = AbreParaCliente(w, habitacion, kCliente, "Ticket Factura", "TKFC");
+        reserva = AbreParaCliente(w, habitacion, kCliente, tipo, codigo);
         ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
         auto& g = *account::TabCuentaDe(w)->grilla;
         int fila = 2;
@@ -898,6 +903,186 @@ TEST_P(CondicionesIva, LoQueElCierreRechazaPorLaConfiguracionSeRechazaAntesDeLaV
         EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'"), vouchersAntes);
         EXPECT_EQ(Fila("SELECT COALESCE(TCG, '') FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "");
         EXPECT_EQ(impresora->Diario(), diarioAntes);
+    }
+}
+
+// A close refused once the operator chose the voucher type and typed the
+// discount (a credit note over the printer's limit, refused at F2), or
+// refused at F8 for its receipt book, takes the account off the tab with a
+// word on the status bar; opened again from the board it is the voucher the
+// operator chose, with the discount accepted, and the next F8 starts from
+// them. Nothing is stored or printed by the refused close.
+TEST_P(CondicionesIva, UnCierreRechazadoConservaLoQueElOperadorEligio)
+{
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    const struct {
+        const char* nombre;
+        bool fiscal;
+        const char* tipo;
+        const char* codigo;
+        const char* letras;     // the voucher's receipt books; nullptr: as the demo has them
+        const char* descuento;  // typed as an amount in the totals window; nullptr: no window opens
+        const char* aviso;
+    } casos[] = {
+        {"nota de crédito sobre el máximo del controlador fiscal", true, "Nota de Credito", "NC", nullptr, "100",
+         "El total del comprobante supera el maximo permitido"},
+        {"talonario sin la letra del comprobante", false, "Ticket Factura", "TKFC", "AE", nullptr,
+         "Ningún talonario del comprobante TKFC tiene la letra B"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        Hotel(1);
+        if (!c.fiscal)
+            SinImpresoraFiscal();
+        if (HasFatalFailure())
+            return;
+        if (c.letras)
+            Ejecuta(QStringLiteral("UPDATE V_TA_CPTE SET LETRAS = '%1' WHERE CODIGO = '%2'")
+                        .arg(QLatin1String(c.letras), QLatin1String(c.codigo)));
+        auto& w = AbreParaCerrarYCobrar();
+        const char* const habitacion = kHabitaciones[c.fiscal ? 0 : 1];
+        // Lodging 12,100 and three menus: 15,415.
+        QString reserva;
+        CuentaDelCliente(w, habitacion, {{"res001", "3"}}, reserva, c.tipo, c.codigo);
+        if (HasFatalFailure())
+            return;
+        const QString vouchersAntes = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'");
+        const QString diarioAntes = impresora->Diario();
+        if (c.descuento) {
+            op.Ventana(
+                [&c](QObject* o) {
+                    auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                    d->show();
+                    d->ChkDtoParcial()->setChecked(true);
+                    QLineEdit* importe = d->Caja("ImpDescuento");
+                    importe->setFocus();
+                    importe->selectAll();
+                    QTest::keyClicks(importe, QString::fromLatin1(c.descuento));
+                    QTest::keyClick(importe, Qt::Key_Return);
+                    return d->CmdAceptar()->click(), 1;
+                },
+                "FrmMvVentasTotales");
+        }
+        op.Responde(vbOK, QString::fromUtf8(c.aviso));
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        ASSERT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        ASSERT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'"), vouchersAntes);
+        EXPECT_EQ(Fila("SELECT ESTADO FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "A");
+        EXPECT_EQ(impresora->Diario(), diarioAntes);
+        // The account left the tab, and the status bar says why and what it keeps.
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabCuadro);
+        const QString numero = QString::fromLatin1(habitacion).mid(1);
+        EXPECT_EQ(w.sbStatusBar()->TextoPanel("MENSAJE").toStdString(),
+                  (QStringLiteral("No se cerró la cuenta de la habitación 10") + numero
+                   + QStringLiteral(": volvió al cuadro y conserva su comprobante (")
+                   + controlwindow::ItemTipoComprobante(c.tipo, c.codigo).simplified()
+                   + QStringLiteral("), su cliente, su descuento y sus líneas para el próximo cierre."))
+                      .toStdString());
+
+        // Opened again from the board: the voucher chosen, its customer, its
+        // lines and the discount accepted, which the next F8 shows.
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(habitacion));
+        ASSERT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion);
+        EXPECT_EQ(controlwindow::CodigoTipoComprobante(account::TabCuentaDe(w)->tipo->currentText()).toStdString(),
+                  std::string(c.codigo));
+        EXPECT_EQ(w.txtfields().Caja("CUENTA")->text().trimmed().toStdString(), std::string(kCliente));
+        EXPECT_EQ(account::TabCuentaDe(w)->grilla->TextMatrix(2, vouchers::ColArt::Codigo).trimmed().toUpper(),
+                  QStringLiteral("RES001"));
+        if (!c.descuento)
+            continue;
+        QString mostrado;
+        op.Ventana(
+            [&mostrado](QObject* o) {
+                auto* d = qobject_cast<payments::FrmMvVentasTotales*>(o);
+                d->show();
+                mostrado = d->Caja("ImpDescuento")->text();
+                return d->CmdCancelar()->click(), 0;
+            },
+            "FrmMvVentasTotales");
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Texto(Imp(mostrado)), Texto(Imp(QString::fromLatin1(c.descuento))));
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC <> 'PE'"), vouchersAntes);
+    }
+}
+
+// The station's own printer as the program starts it with the window, set
+// up by the station's file for a taxpayer not registered for VAT
+// (ResponsabilidadIvaCOM1=M) on a registered hotel: F8 on a final
+// consumer's account that the operator turned into a ticket-invoice is
+// refused before the totals window opens, when the printer has just
+// started and right after it printed a ticket.
+TEST_P(CondicionesIva, LaResponsabilidadDeLaImpresoraDeLaEstacionSeRechazaEnF8)
+{
+    Ejecuta(QStringLiteral("UPDATE MA_CUENTASADIC SET IVA = '   3' WHERE CODIGO = '%1'").arg(kCliente));
+    impresora.reset();
+    ASSERT_TRUE(platform::lib::ArchivoIni::EscribeIni(platform::lib::ArchivoIni::ArchivoEstacion(),
+                                                      platform::fiscal::SeccionPuertos(),
+                                                      platform::fiscal::ClaveResponsabilidad(QStringLiteral("COM1")),
+                                                      QStringLiteral("M")));
+    const auto finaliza = qScopeGuard([] { Rt_PrnFiscalH::LiberaImpresoraFiscal(); });
+    auto& w = Abre([](controlwindow::FrmCrtolHotel& v) {
+        rooms::InstalaCuadro(v);
+        account::TabCuenta& cuenta = account::InstalaCuenta(v);
+        generation::InstalaGeneracion(v, cuenta);
+        workflow::InstalaFlujo(v, cuenta, generation::Generacion(v));
+        InstalaFiscal(v);
+    });
+    w.show();
+    ASSERT_TRUE(w.Estado().mUsaFiscal);
+    w.Control<QCheckBox>("ChkCerraryCobrar")->setChecked(true);
+    generation::Generacion(w).MenuOpciones = [](const QString&, const QStringList& opciones) { return opciones.value(0); };
+    // The free room's account from the board, made out to the customer,
+    // of the type `codigo` chosen in the list after the customer.
+    int habitacion = 0;
+    const auto cuenta = [&](const char* codigo) {
+        w.Ejecuta(controlwindow::Comando::CargarCuadro);
+        Cuadro(w).LvwDB_DblClick(Cuadro(w).Indice(kHabitaciones[habitacion++]));
+        EXPECT_EQ(w.SSTab1()->currentIndex(), controlwindow::TabHabitacion) << op.Inesperadas().join('\n').toStdString();
+        QLineEdit* caja = w.txtfields().Caja("CUENTA");
+        caja->setText(kCliente);
+        account::CuentaDe(w)->CampoValida(caja);
+        QComboBox* tipos = account::TabCuentaDe(w)->tipo;
+        for (int i = 0; i < tipos->count(); ++i)
+            if (controlwindow::CodigoTipoComprobante(tipos->itemText(i)) == QLatin1String(codigo))
+                tipos->setCurrentIndex(i);
+        EXPECT_EQ(controlwindow::CodigoTipoComprobante(tipos->currentText()).toStdString(), std::string(codigo));
+        return w.txtfields().Texto("IdReserva");
+    };
+    const char* const aviso =
+        "El controlador fiscal emite este comprobante con la letra C, y la condición de IVA del hotel le da la letra "
+        "B: no se grabó nada.";
+    const struct {
+        const char* nombre;
+        bool ticketAntes;  // a ticket closed, charged and printed first
+    } casos[] = {{"la impresora recién iniciada", false}, {"tras imprimir un ticket", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.ticketAntes) {
+            cuenta("TK");
+            const QString tickets = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'");
+            QString cobrado;
+            CierraYCobra(w, [](payments::FrmMvVentasTotales*) {}, cobrado);
+            if (HasFatalFailure())
+                return;
+            ASSERT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TK'").toInt(), tickets.toInt() + 1);
+        }
+        const QString reserva = cuenta("TKFC");
+        if (HasFailure())
+            return;
+        const QString vouchersAntes = Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'");
+        // No totals window is scripted: one that opened would be unexpected.
+        op.Responde(vbOK, QString::fromUtf8(aviso));
+        int f8 = vbKeyF8;
+        w.Form_KeyDown(f8);
+        EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
+        EXPECT_EQ(op.Pendientes(), 0);
+        EXPECT_EQ(Fila("SELECT COUNT(*) FROM V_MV_CPTE WHERE TC = 'TKFC'"), vouchersAntes);
+        EXPECT_EQ(Fila("SELECT COALESCE(TCG, '') FROM H_MV_HABITACION WHERE IDRESERVA = " + reserva), "");
     }
 }
 
