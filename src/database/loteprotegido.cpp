@@ -134,6 +134,8 @@ bool EnHiloDeLaVentana()
     return app && QThread::currentThread() == app->thread();
 }
 
+}  // namespace
+
 // What the operator types or clicks while the sign shows: taken, and
 // dropped (counted by its keys and clicks).
 class EntradaDescartada final : public QObject {
@@ -168,8 +170,6 @@ protected:
         }
     }
 };
-
-}  // namespace
 
 struct CartelDeLaEspera::Estado {
     std::function<void()> alTic;

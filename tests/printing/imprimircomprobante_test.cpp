@@ -428,8 +428,6 @@ TEST_P(ImprimirComprobante, SeleccionConValoresAjenos)
 
 INSTANTIATE_TEST_SUITE_P(Motores, ImprimirComprobante, ::testing::ValuesIn(testsupport::Engines()));
 
-}  // namespace
-
 // Sub-reports: the cost centres of an entry under each of its rows (only
 // the rows that have some), and the cash closing's messages and balances
 // after the sheet, each of its own closing only.
@@ -473,3 +471,5 @@ TEST_P(ImprimirComprobante, SubreportesDelAsientoYDelCierre)
                + D(3190) + " " + D(3190)).toStdString());
     EXPECT_FALSE(todo.contains("otro cierre"));
 }
+
+}  // namespace
