@@ -176,7 +176,7 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
         QStringList ausentes;
         bool hastaElMargen = true;  // right-aligned figures reach the right margin
         const char* formulario = nullptr;  // a report printed by its form file and selection
-        QString seleccion;
+        QString seleccion{};
     };
     Asiento77();
     const QString reserva = Reserva();

@@ -2763,7 +2763,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         int respuesta;
         const char* aviso; // the last message, none after a declined question
         bool anulado;
-        QString mientras;  // SQL run while the first box on the ticket is on screen
+        QString mientras{};  // SQL run while the first box on the ticket is on screen
         int impreso = 0;   // the answer to whether its printer's journal shows it printed, when asked
         // Every session of the database ends while the question is on
         // screen, as a server's restart ends them (on the server only).
