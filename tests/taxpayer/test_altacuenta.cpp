@@ -81,8 +81,6 @@ struct CasoNumero {
     const char* esperado;
 };
 
-}  // namespace
-
 TEST_P(AltaCuenta, ElCodigoSiguienteSeCuentaComoNumero)
 {
     const CasoNumero casos[] = {
@@ -304,3 +302,5 @@ TEST_P(AltaCuenta, DosEstacionesCreanCuentasALaVez)
 
 INSTANTIATE_TEST_SUITE_P(Motores, AltaCuenta, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
+
+}  // namespace
