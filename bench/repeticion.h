@@ -223,7 +223,7 @@ public:
         QHash<QByteArray, QByteArray> preparadas;  // a statement's name and its text
         QByteArray ultima;                         // the text the last Bind names
         qsizetype siguiente = 0;
-        for (qsizetype k = 0; k + 1 < marcas_.size(); k += 2) {
+        for (qsizetype k = 0; k + 1 < std::ssize(marcas_); k += 2) {
             const qsizetype desde = marcas_[k], hasta = marcas_[k + 1];
             // The statements prepared before the cycle are named in it.
             for (; siguiente < hasta; ++siguiente) {

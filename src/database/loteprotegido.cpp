@@ -148,6 +148,8 @@ bool EnHiloDeLaVentana()
     return app && QThread::currentThread() == app->thread();
 }
 
+}  // namespace
+
 // What the operator types or clicks while the sign shows: taken, and
 // dropped (counted by its keys and clicks).
 class EntradaDescartada final : public QObject {
@@ -182,8 +184,6 @@ protected:
         }
     }
 };
-
-}  // namespace
 
 struct CartelDeLaEspera::Estado {
     std::function<void()> alTic;

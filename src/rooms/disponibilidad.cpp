@@ -87,11 +87,6 @@ struct Estancia {
     qint64 Desde, Hasta;
 };
 
-struct Caption {
-    QString Texto;
-    qint64 Color = 0;
-};
-
 // A cell as the grid is written: its text and its colour (invalid: none).
 struct Pintura {
     QString Texto;
@@ -122,6 +117,11 @@ QString CaptionDeDia(const std::array<QString, 8>& nombres, const QDate& dia)
 }
 
 }  // namespace
+
+struct Caption {
+    QString Texto;
+    qint64 Color = 0;
+};
 
 struct DisponibilidadReservas::Impl {
     ui::Grilla grilla{2, 2};

@@ -128,6 +128,8 @@ QString FechaLit(const QString& fecha)
     return FuncionesGenerales::FechaSQL(fecha);
 }
 
+}  // namespace
+
 // The registered row: column names and literals in order.
 struct Fila {
     QStringList campos, valores;
@@ -143,8 +145,6 @@ struct Fila {
     }
     QString Insert(const QString& tabla) const { return database::SentenciaInsert(tabla, campos, valores, false); }
 };
-
-}  // namespace
 
 struct EscritorStock::Estado {
     ParametrosStock* p = nullptr;

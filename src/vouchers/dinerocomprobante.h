@@ -92,7 +92,7 @@ struct LineaDinero {
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
     platform::lib::Importe internos;  // internal taxes per unit, as stored
     double tasaRecargo = 0;           // surcharge VAT rate, percent, when the customer bears it
-    platform::lib::Importe itc;       // fuel tax per unit
+    platform::lib::Importe itc{};     // fuel tax per unit
 };
 
 // The discounts of the totals window. The articles' group discount comes

@@ -362,8 +362,9 @@ TEST_P(Campos, PriceListCell)
         if (!c.acepta)
             op.Responde(ui::vbOK, "La Lista de precios informada no existe!!!");
         EXPECT_EQ(Celda(1, ColArt::Lista, c.lista), c.acepta);
-        if (!c.acepta)
+        if (!c.acepta) {
             EXPECT_EQ(C(1, ColArt::Importe), "");
+        }
     }
     EXPECT_NE(C(1, ColArt::Total), "");
     EXPECT_EQ(campos->mListaAnterior, "1");

@@ -49,8 +49,9 @@ TEST(DisposicionTactil, RowsOfButtons)
         EXPECT_EQ(d.maximoBarra, c.maximo);
         EXPECT_EQ(d.barraHabilitada, c.barra);
         ASSERT_EQ(d.posiciones.size(), c.cantidad);
-        if (c.cantidad > 2)
+        if (c.cantidad > 2) {
             EXPECT_EQ(d.posiciones[2], c.columnas == 2 ? QPoint(0, 84) : QPoint(0, 168));
+        }
     }
 }
 

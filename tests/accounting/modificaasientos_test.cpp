@@ -526,9 +526,10 @@ TEST_P(Correccion, TheVoucherOfTheAdditionalParameterIsLoadedOnce)
         EXPECT_EQ(m.DesdeComanda, c.lee);
         EXPECT_EQ(startup::ctx().gParametroAdicional, c.resto);
         EXPECT_EQ(m.MSFlexGrid1.Rows(), c.lee ? 4 : 2);
-        if (c.lee)
+        if (c.lee) {
             EXPECT_EQ((QStringList{m.Campo("TC"), m.Campo("SUCURSAL"), m.Campo("NUMERO"), m.Campo("LETRA")}),
                       (QStringList{"CB", "0009", "00000002", "X"}));
+        }
         // A second loading in the same run does not read it again.
         ModificaAsientos otra;
         otra.Form_Load();

@@ -151,7 +151,7 @@ TEST_P(Acceso, BaseVaciaEntregaElMensaje)
 // refused and the dialog stays.
 TEST_P(Acceso, UsuarioVacioRechazado)
 {
-    for (const QString usuario : {QString(), QString("   "), QString("Ingrese el usuario")}) {
+    for (const QString& usuario : {QString(), QString("   "), QString("Ingrese el usuario")}) {
         FrmAcceso f;
         f.TxtServidor->setText("SQLITE");
         f.TxtDbName->setText("hotel.db");

@@ -121,7 +121,7 @@ TEST_F(Estacion, FindsTheStationsFirstRecordWithAModel)
         // After a failed search no other station's record stands.
         EXPECT_EQ(fiscal::gImpresoraFiscal().Modelo.trimmed(), c.modelo);
         EXPECT_EQ(fiscal::gImpresoraFiscal().Puerto.trimmed(), c.puerto);
-        if (c.hallada) EXPECT_EQ(fiscal::gImpresoraFiscal().AnchoDescripcion.trimmed(), "30");
+        if (c.hallada) { EXPECT_EQ(fiscal::gImpresoraFiscal().AnchoDescripcion.trimmed(), "30"); }
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(Estacion, PreparationByModelAndPort)
         EXPECT_EQ(impresora.modelo->PuertoActual(), c.puertoEsperado);
         EXPECT_EQ(impresora.modelo->ModeloActual(), c.modeloEsperado);
         EXPECT_EQ(impresora.modelo->BaudiosActuales(), c.baudios);
-        if (c.aviso) EXPECT_EQ(op.Preguntas().back().titulo, "Atención");
+        if (c.aviso) { EXPECT_EQ(op.Preguntas().back().titulo, "Atención"); }
     }
 }
 

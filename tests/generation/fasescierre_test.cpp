@@ -1738,11 +1738,12 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
         testsupport::OperadorConSuceso mientras(
             op, QStringLiteral("El servidor de la base de datos no responde"),
             [&] {
-                if (!caso.confirmado)
+                if (!caso.confirmado) {
                     EXPECT_EQ(testsupport::NativeExec(texto, "INSERT INTO V_MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, "
                                                              "IMPORTE) VALUES ('" + tc + "', '" + gen->mSucNroLetra
                                                                  + "', 0, 5)"),
                               QString());
+                }
                 relevo.Vuelve();
             },
             true);
@@ -1759,8 +1760,9 @@ TEST_P(FasesCierreTest, ConexionPerdidaEnElCommit)
         EXPECT_EQ(gen->Grabado, caso.confirmado);
         EXPECT_EQ(gen->ErrorGrabacion, !caso.confirmado);
         EXPECT_EQ(op.Preguntas().size(), preguntas + (caso.confirmado ? 0 : 1));
-        if (!caso.confirmado)
+        if (!caso.confirmado) {
             EXPECT_TRUE(impresas.isEmpty()) << impresas.join(';').toStdString();
+        }
         EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         EXPECT_FALSE(op.TextosCartel().isEmpty());
         EXPECT_EQ(Cuenta("V_MV_CPTE WHERE TC = 'TK' AND IMPORTE <> 5"), caso.cobro || caso.confirmado ? 1 : 0);

@@ -301,9 +301,10 @@ TEST_P(GeneracionTest, GuardadoConConexionPerdidaEnElCommit)
         testsupport::OperadorConSuceso mientras(
             op, QStringLiteral("El servidor de la base de datos no responde"),
             [&] {
-                if (caso.otra)
+                if (caso.otra) {
                     EXPECT_EQ(testsupport::NativeExec(texto, "UPDATE H_MV_HABITACION SET VERSION = VERSION + 1"),
                               QString());
+                }
                 relevo.Vuelve();
             },
             true);

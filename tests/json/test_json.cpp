@@ -20,8 +20,6 @@ class LecturaTolerante : public ::testing::TestWithParam<CasoLectura> {};
 
 const QString CRLF = QStringLiteral("\r\n");
 
-}  // namespace
-
 TEST_P(LecturaTolerante, LeeYEscribe)
 {
     const auto& c = GetParam();
@@ -227,3 +225,5 @@ TEST(Json, EscribeMatrices)
     EXPECT_EQ(EscribirJSON(Valor(std::make_shared<Matriz>())), QString());
     EXPECT_THROW(m->Elemento({3, 0}), std::out_of_range);
 }
+
+}  // namespace

@@ -108,8 +108,9 @@ TEST_P(BancosTest, ChequesEnCarteraYFirmados)
         SCOPED_TRACE(c.numero);
         adodb::Recordset rs;
         EXPECT_EQ(b.ExisteChequeEnCartera("7", QString::fromUtf8(c.numero), rs, Importe::DeDouble(c.importe)), c.existe);
-        if (c.existe)
+        if (c.existe) {
             EXPECT_EQ(rs.Text("Cuenta").trimmed().toStdString(), c.cuenta);
+        }
     }
     // An amount that no row has leaves the first row.
     adodb::Recordset rs;

@@ -86,8 +86,9 @@ TEST_P(CuentasMediosDePagoTest, Clasificacion)
         }
         EXPECT_EQ(es, c.es);
         EXPECT_EQ(descripcion.toStdString(), c.descripcion);
-        if (c.op == Banco || c.op == Debito)
+        if (c.op == Banco || c.op == Debito) {
             EXPECT_EQ(codigo.toStdString(), c.codigoFinal);
+        }
     }
 }
 

@@ -350,9 +350,10 @@ TEST_P(Conversion, UnaProformaConDescuentoSeConvierteEnFacturaDelMismoTotal)
         const QString figuras = Fila("SELECT IMPORTE, IMPDESCUENTO1, DESCUENTOTECLEADO" + donde);
         const QString total = Valor("SELECT IMPORTE" + donde);
         const QString lineas = Valor("SELECT SUM(TOTAL) FROM V_MV_CPTEINSUMOS WHERE TC = 'FP' AND IDCOMPROBANTE = '" + fp + "'");
-        if (QString(c.caja) == "ImpDescuento")
+        if (QString(c.caja) == "ImpDescuento") {
             EXPECT_EQ(FuncionesGenerales::TextoAImporte(lineas) - FuncionesGenerales::TextoAImporte(total),
                       platform::lib::Importe(1000));
+        }
 
         // The windows the pro-forma's issue queued serve its charge (paid)
         // and the conversion's close; the charge finds nothing open.
@@ -1514,9 +1515,10 @@ TEST_P(ConversionFiscal, UnaCantidadFraccionariaSeConvierteAlTotalDelControlador
         // The conversion's charge, which the stop left undone, finds the
         // ticket paid and would close the room row that waits for it: until
         // then it carries the printed total.
-        if (detenida)
+        if (detenida) {
             EXPECT_EQ(Valor("SELECT TOTAL FROM H_MV_HABITACION WHERE TCG = 'TK' AND IDCOMPROBANTEG = '" + tk + "'"),
                       "42832.5");
+        }
         EXPECT_EQ(Rastros("FP", fp), 0);
         EXPECT_EQ(Aplicaciones(""), "CBFP|42832.5|TK|" + tk);
         EXPECT_TRUE(FuncionesGenerales::TextoAImporte(Saldo("TK", tk)).EsCero()) << Saldo("TK", tk).toStdString();
@@ -1524,8 +1526,9 @@ TEST_P(ConversionFiscal, UnaCantidadFraccionariaSeConvierteAlTotalDelControlador
         const QString estos = Fila("SELECT CUENTA, [DEBE-HABER], IMPORTE, CABIMPORTE" + asiento
                                    + " ORDER BY CUENTA, [DEBE-HABER], IMPORTE")
             + "\n" + Fila("SELECT DESCRIPCION, TOTAL FROM V_MV_CPTEINSUMOS" + pendiente + " ORDER BY ID");
-        if (detenida)
+        if (detenida) {
             EXPECT_EQ(estos.toStdString(), libros.toStdString());
+        }
         libros = estos;
     }
 }

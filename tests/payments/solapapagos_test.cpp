@@ -271,13 +271,16 @@ TEST_P(SolapaPagosTest, CellCases)
             op.Responde(ui::vbOK, QString::fromUtf8(c.mensaje));
         Valida(t, 1, c.columna, QString::fromLatin1(c.texto));
         EXPECT_EQ(t.ErrorEnCampo, refusa);
-        if (c.celda)
+        if (c.celda) {
             EXPECT_EQ(Celda(t, 1, c.columna), QString::fromLatin1(c.celda));
-        if (refusa && !op.Preguntas().isEmpty())
+        }
+        if (refusa && !op.Preguntas().isEmpty()) {
             EXPECT_EQ(op.Preguntas().last().titulo, "Aviso al operador!!");
+        }
         EXPECT_EQ(op.Pendientes(), 0);
-        if (c.columna == ColPago::Banco && !refusa && *c.texto)
+        if (c.columna == ColPago::Banco && !refusa && *c.texto) {
             EXPECT_EQ(Celda(t, 1, ColPago::NombreBanco), "Banco del Lago");
+        }
     }
 }
 
@@ -547,8 +550,9 @@ TEST_P(SolapaPagosTest, CardAfterCashPaysTheRest)
             "FrmCuotas");
         Teclea(t, 2, 0, "VI");
         EXPECT_EQ(Celda(t, 2, ColPago::Descripcion), "Tarjeta Visa");
-        if (*c.propuesto)
+        if (*c.propuesto) {
             EXPECT_EQ(TotalesVentas::ImporteDe(propuesto), I(c.propuesto));
+        }
         EXPECT_EQ(Monto(t, 2), I(c.fila));
         const QString obs = Celda(t, 2, ColPago::Observaciones);
         if (*c.recargo)

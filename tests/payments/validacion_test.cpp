@@ -162,8 +162,9 @@ TEST_P(ValidacionTest, ATypedPerceptionIsKept)
         t.Carga();
         Confirma(t, "PercepIb", "7");
         EXPECT_EQ(Monto(t, "PercepIb"), I("7"));
-        if (proveedor)
+        if (proveedor) {
             EXPECT_EQ(t.pTotal, I("1217"));
+        }
         Confirma(t, "PorcentDescuento", "10");
         EXPECT_EQ(Monto(t, "PercepIb"), I("7"));
         EXPECT_EQ(t.pPercepcionIBrutos, I("7"));

@@ -176,7 +176,7 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
         QStringList ausentes;
         bool hastaElMargen = true;  // right-aligned figures reach the right margin
         const char* formulario = nullptr;  // a report printed by its form file and selection
-        QString seleccion;
+        QString seleccion{};
     };
     Asiento77();
     const QString reserva = Reserva();
@@ -269,7 +269,7 @@ TEST_P(ImprimirComprobante, CadaFormularioEnSuPapel)
         else EXPECT_NEAR(pdf.PapelMm.height(), 297, 0.5);
         // The text starts at the margin and reaches the opposite one.
         EXPECT_NEAR(pdf.IzquierdaMm, margen, 1.5) << todo;
-        if (c.hastaElMargen) EXPECT_GT(pdf.DerechaMm, c.anchoMm - margen - 3) << todo;
+        if (c.hastaElMargen) { EXPECT_GT(pdf.DerechaMm, c.anchoMm - margen - 3) << todo; }
         EXPECT_LE(pdf.DerechaMm, c.anchoMm - margen + 0.5) << todo;
         // The lines, in this order; a sheet ends with its page number.
         qsizetype desde = 0;
@@ -405,7 +405,7 @@ TEST_P(ImprimirComprobante, DestinoPorDefectoDelTipo)
         EXPECT_EQ(p.CodigoDestino, c.codigo) << c.destino;
         EXPECT_EQ(m.Destino, c.codigo) << c.destino;
         EXPECT_EQ(m.NombreImpresora.toStdString(), c.codigo == 1 ? "Cola Bar" : "") << c.destino;
-        if (c.codigo == 1) EXPECT_EQ(m.PuertoImpresora.toStdString(), "usb1");
+        if (c.codigo == 1) { EXPECT_EQ(m.PuertoImpresora.toStdString(), "usb1"); }
     }
 }
 
@@ -427,8 +427,6 @@ TEST_P(ImprimirComprobante, SeleccionConValoresAjenos)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, ImprimirComprobante, ::testing::ValuesIn(testsupport::Engines()));
-
-}  // namespace
 
 // Sub-reports: the cost centres of an entry under each of its rows (only
 // the rows that have some), and the cash closing's messages and balances
@@ -473,3 +471,5 @@ TEST_P(ImprimirComprobante, SubreportesDelAsientoYDelCierre)
                + D(3190) + " " + D(3190)).toStdString());
     EXPECT_FALSE(todo.contains("otro cierre"));
 }
+
+}  // namespace

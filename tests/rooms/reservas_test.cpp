@@ -242,8 +242,9 @@ TEST_P(Reservas, UnaEscrituraPerdidaEnElCommitSeDiceComoQuedo)
             QString motivo;
             EXPECT_EQ(caso.graba(confirmado, motivo), confirmado) << motivo.toStdString();
             EXPECT_TRUE(relevo.Cortada());
-            if (!confirmado)
+            if (!confirmado) {
                 EXPECT_TRUE(motivo.contains(QString::fromUtf8("no se grabó nada"))) << motivo.toStdString();
+            }
             EXPECT_EQ(Valor(caso.grabadas).toLong(), antes + (confirmado ? 1 : 0));
             EXPECT_EQ(gDB().gCnn.TransactionLevel(), 0);
         }

@@ -62,8 +62,9 @@ TEST(SectorSalon, Rangos)
         QString m;
         const bool ok = SectorSalon::ValidaRangos(c.filas, c.cantidad, m);
         EXPECT_EQ(ok, c.mensaje == nullptr) << m.toStdString();
-        if (c.mensaje)
+        if (c.mensaje) {
             EXPECT_EQ(m, QString::fromUtf8(c.mensaje));
+        }
     }
 }
 
@@ -144,8 +145,9 @@ TEST_P(SectoresDelSalon, RangosContraLasMesasDelSalon)
         const int antes = static_cast<int>(op.Preguntas().size());
         EXPECT_EQ(SectorSalon::ValidaRangosSectores(grilla), c.valido) << c.filas[0].MesaDesde.toStdString();
         ASSERT_EQ(static_cast<int>(op.Preguntas().size()), antes + (c.valido ? 0 : 1));
-        if (!c.valido)
+        if (!c.valido) {
             EXPECT_EQ(op.Preguntas().back().titulo, "Aviso al Usuario");
+        }
     }
 }
 

@@ -315,8 +315,9 @@ TEST_P(DemoHotel, FechadaEnOtroDia) {
                                     .arg(QDate(a, t.mes, t.dia).toString(Qt::ISODate) + " 00:00:00")),
                           t.temporada)
                     << t.mes << '/' << t.dia;
-            if (QDate::isLeapYear(a))
+            if (QDate::isLeapYear(a)) {
                 EXPECT_EQ(valor(QString("SELECT Temporada FROM MA_CALENDARIO WHERE fecha = '%1-02-29 00:00:00'").arg(a)), "AL");
+            }
         }
         cn.Close();
     }

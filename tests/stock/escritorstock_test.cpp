@@ -443,8 +443,9 @@ TEST_P(EscritorStockTest, EntradasDeUnaLinea)
                 break;
         }
         EXPECT_EQ(vistas, k.esperadas) << k.nombre;
-        if (k.cuenta)
+        if (k.cuenta) {
             EXPECT_EQ(g.TextMatrix(1, Col::CantidadPreparada), k.c61) << k.nombre;
+        }
     }
 }
 
@@ -545,8 +546,9 @@ TEST_P(EscritorStockTest, CifrasConCuatroDecimales)
         ASSERT_TRUE(esc.ActualizaStock(g, p, sql)) << c.cantidad;
         EXPECT_EQ(valor(sql, "Cantidad"), c.cantidadSql) << c.tc << " " << c.cantidad;
         // An exit writes its quantity in the unit's column too.
-        if (QLatin1String(c.tc) == QLatin1String("TK"))
+        if (QLatin1String(c.tc) == QLatin1String("TK")) {
             EXPECT_EQ(valor(sql, "CantidadUD"), c.cantidadSql) << c.cantidad;
+        }
         EXPECT_EQ(valor(sql, "Costo"), c.costoSql) << c.costo;
         EXPECT_EQ(valor(sql, "PrecioVenta"), "100.0000");
         EXPECT_EQ(valor(sql, "Importe_S_Iva"), "82.6446");

@@ -22,7 +22,7 @@ class ServidorHttpPrueba {
 public:
     struct Respuesta {
         int Estado = 200;
-        QByteArray Cuerpo;
+        QByteArray Cuerpo{};
         bool Callar = false;  // keeps the connection open without answering
         QByteArray Tipo = "application/json; charset=utf-8";  // Content-Type
     };

@@ -24,8 +24,8 @@ public:
     struct Opciones {
         bool StartTls = false;
         bool TlsImplicito = false;
-        QString Usuario;
-        QString Clave;
+        QString Usuario{};
+        QString Clave{};
         bool Callar = false;
     };
 

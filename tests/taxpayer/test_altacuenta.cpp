@@ -81,8 +81,6 @@ struct CasoNumero {
     const char* esperado;
 };
 
-}  // namespace
-
 TEST_P(AltaCuenta, ElCodigoSiguienteSeCuentaComoNumero)
 {
     const CasoNumero casos[] = {
@@ -197,10 +195,11 @@ TEST_P(AltaCuenta, LaPersonaSeEncuentraPorSuDocumento)
             EXPECT_FALSE(codigo.isEmpty()) << c.nombre;
             EXPECT_NE(codigo, "112010050") << c.nombre;
             EXPECT_NE(codigo, "112010052") << c.nombre;
-            if (!c.comun)
+            if (!c.comun) {
                 EXPECT_EQ(Valor("SELECT NUMERO_DOCUMENTO FROM MA_CUENTASADIC WHERE CODIGO = '" + codigo + "'"),
                           c.documento)
                     << c.nombre;
+            }
         } else {
             EXPECT_EQ(codigo.toStdString(), c.codigo) << c.nombre;
             EXPECT_EQ(Cuenta("MA_CUENTAS"), antes) << c.nombre;
@@ -304,3 +303,5 @@ TEST_P(AltaCuenta, DosEstacionesCreanCuentasALaVez)
 
 INSTANTIATE_TEST_SUITE_P(Motores, AltaCuenta, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
+
+}  // namespace

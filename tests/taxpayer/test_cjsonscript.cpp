@@ -26,8 +26,6 @@ protected:
     ui::OperadorInstalado instalado{op};
 };
 
-}  // namespace
-
 TEST_F(Guion, CadaComandoDaSuSalida)
 {
     const CasoGuion casos[] = {
@@ -144,3 +142,5 @@ TEST_F(Guion, ElAnidamientoSeCortaEnCuarentaYUnNiveles)
     EXPECT_EQ(s.Profundidad(), 0);
     EXPECT_EQ(s.Eval(anidado(3)), QStringLiteral("fondo"));
 }
+
+}  // namespace

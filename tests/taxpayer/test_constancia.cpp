@@ -105,8 +105,6 @@ protected:
     ui::OperadorInstalado instalado{op};
 };
 
-}  // namespace
-
 TEST_F(VentanaConstancia, LlenaElFormularioYTomaLosDatos)
 {
     const QByteArray pagina =
@@ -165,3 +163,5 @@ TEST_F(VentanaConstancia, SinRespuestaAvisaAlOperador)
     ASSERT_FALSE(op.Preguntas().isEmpty());
     EXPECT_EQ(op.Preguntas().back().titulo, "Aviso al operdor!!!");
 }
+
+}  // namespace

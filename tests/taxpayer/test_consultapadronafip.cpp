@@ -62,8 +62,6 @@ protected:
     OperadorInstalado instalado{op};
 };
 
-}  // namespace
-
 TEST_F(ConsultaPadron, PorCuitLlenaLosDatos)
 {
     servidor.Responde(QStringLiteral("/sr-padron/v2/persona/20123456786"), {200, Exito(Persona("\"impuestos\":[30,32]"))});
@@ -281,3 +279,5 @@ TEST(ServidorPadron, DireccionConfigurable)
     taxpayer::EstableceServidorPadron(QString());
     EXPECT_EQ(taxpayer::ServidorPadron(), QLatin1String(taxpayer::ServidorPadronPredeterminado));
 }
+
+}  // namespace

@@ -155,9 +155,10 @@ void CompruebaDatosDelDemo(const QString& texto, const QStringList& args) {
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("DELETE FROM V_TA_PERCEPCION")));
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE MA_CUENTASADIC SET RETIBR_IDRETENCION = NULL")));
         }
-        if (c.version > 0)
+        if (c.version > 0) {
             ASSERT_TRUE(Ejecuta(texto, QStringLiteral("UPDATE SCHEMA_VERSION SET Version = %1, Huella = 'anterior'")
                                            .arg(c.version)));
+        }
         // Years that ended long before today: the demo's move on to three
         // years after today (on the database's clock, read on both sides
         // of the run), a hotel's stay.
@@ -236,8 +237,9 @@ TEST(RecepcionDemo, CreaActualizaYRehaceLaBaseSqlite) {
     for (const auto& c : corridas) {
         SCOPED_TRACE(c.caso);
         ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'NO' WHERE Clave = 'PreciosFinales'")));
-        if (c.anterior)
+        if (c.anterior) {
             ASSERT_TRUE(ejecuta(QStringLiteral("UPDATE SCHEMA_VERSION SET Version = 4, Huella = 'anterior'")));
+        }
         s = Correr({QStringLiteral("--sqlite"), ruta});
         ASSERT_EQ(s.codigo, 0) << s.error.toStdString();
         EXPECT_EQ(Contar(texto, QStringLiteral("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE Clave = 'PRUEBA_DEMO'")), 1);

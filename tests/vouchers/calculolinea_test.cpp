@@ -1,6 +1,7 @@
 // An article line as arithmetic: a table of lines as numbers and the unit
 // price, discount, total and total shown each one gives, without a grid.
 #include "vouchers/calculolinea.h"
+#include "vouchers/pasoslinea.h"
 
 #include <gtest/gtest.h>
 

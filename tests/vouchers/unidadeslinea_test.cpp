@@ -96,8 +96,9 @@ TEST_F(UnidadesDeLineaTest, UnaFilaGuardadaDevuelveSusUnidades)
         EXPECT_EQ(g.TextMatrix(1, ColArt::AuxTipoCoeficiente), c.operador);
         // And back: the quantity the row stored in the base unit.
         g.SetNumero(1, ColArt::Cantidad, c.cantidad);
-        if (c.cantidad != 0 && c.equiv != 0)
+        if (c.cantidad != 0 && c.equiv != 0) {
             EXPECT_EQ(UnidadesLinea(g, 1).cantidadBase, Importe::DeDouble(c.cantidadUD));
+        }
     }
 }
 

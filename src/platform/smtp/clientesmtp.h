@@ -33,9 +33,9 @@ struct Servidor {
     QString Host;
     int Puerto = 25;
     Cifrado Seguridad = Cifrado::Ninguno;
-    QString Usuario;             // empty: no login
-    QString Clave;               // memory only
-    QString ArchivoCA;           // extra trust anchors (PEM); empty: the system's
+    QString Usuario{};           // empty: no login
+    QString Clave{};             // memory only
+    QString ArchivoCA{};         // extra trust anchors (PEM); empty: the system's
     int TiempoMaximoMs = 60000;  // the whole exchange
 };
 

@@ -651,8 +651,9 @@ void CierreFiscal::AceptaTotales(const Caso& c, Importe& aceptado, QString& letr
         }
     }
     percepcionAceptada = t.mPercepcionIBrutos + t.mPercepcionIVA;
-    if (*c.total)
+    if (*c.total) {
         EXPECT_EQ(aceptado, Imp(c.total));
+    }
     t.mNoMostrarMediosDePago = false;
     t.mOcultarTotales = false;
 }
@@ -690,8 +691,9 @@ void CierreFiscal::CierraYComprueba(const Caso& c, const std::function<void(vouc
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC IN ('TK', 'TKFC')", {importe});
     Espera("SELECT IMPORTE FROM V_MV_CPTE WHERE TC = 'PE'", {importe});
     Espera("SELECT TOTAL FROM H_MV_HABITACION WHERE IDRESERVA = 1", {importe});
-    if (QLatin1String(c.tipo) == QLatin1String("TKFC"))
+    if (QLatin1String(c.tipo) == QLatin1String("TKFC")) {
         EXPECT_EQ(gen->mLetra, letra);
+    }
     Espera("SELECT IMPORTE FROM MV_ASIENTOS WHERE CUENTA = '" + gen->Cuenta.Campo(QStringLiteral("CUENTA")).trimmed()
                + "' AND SUCURSAL = '" + gen->mSucursal + "' AND NUMERO = '" + gen->mNumero + "' AND LETRA = '"
                + gen->mLetra + "'",
@@ -2214,8 +2216,9 @@ TEST_P(CierreFiscal, UnaLetraQueNadieNumeraNoSeGraba)
         Espera("SELECT COUNT(*) FROM MV_ASIENTOS WHERE TC = 'TKFC'", {"0"});
         Espera("SELECT A_ULTIMO_NRO, B_ULTIMO_NRO FROM V_TA_CPTE WHERE CODIGO = 'TKFC'", {"0|0"});
         Espera("SELECT COUNT(*) FROM H_MV_HABITACION WHERE TCG = 'TKFC'", {"0"});
-        if (impresora)
+        if (impresora) {
             EXPECT_FALSE(impresora->Diario().contains("TOTAL")) << impresora->Diario().toStdString();
+        }
     }
 }
 
@@ -2760,7 +2763,7 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
         int respuesta;
         const char* aviso; // the last message, none after a declined question
         bool anulado;
-        QString mientras;  // SQL run while the first box on the ticket is on screen
+        QString mientras{};  // SQL run while the first box on the ticket is on screen
         int impreso = 0;   // the answer to whether its printer's journal shows it printed, when asked
         // Every session of the database ends while the question is on
         // screen, as a server's restart ends them (on the server only).
@@ -2900,9 +2903,10 @@ TEST_P(CierreFiscal, UnNumeroYaRegistradoSoloAnulaUnTicketNoImpreso)
                 << op.Preguntas().last().texto.toStdString();
         }
         // A running station that holds it is named by its computer.
-        if (viva)
+        if (viva) {
             EXPECT_TRUE(op.Preguntas().last().texto.contains("estacion " + platform::lib::Estacion::NombreEquipo()))
                 << op.Preguntas().last().texto.toStdString();
+        }
         EXPECT_EQ(Cuenta("AUX_ERR WHERE PROCESO = 'Eliminacion Automatica' AND COALESCE(DESCRIPCION, '') NOT LIKE 'No se anul%'"),
                   // The automatic annulment's trail, and the close's, whose
                   // annulled ticket gave way to the new one.
@@ -3176,10 +3180,11 @@ TEST_P(CierreFiscal, DosCierresDeCajaResuelvenUnaSolaVezElMismoTicket)
         ASSERT_NE(dicho, avisos.rend());
         EXPECT_TRUE(dicho->texto.contains(QString::fromUtf8(c.aviso))) << dicho->texto.toStdString();
         EXPECT_TRUE(dicho->texto.contains("la estacion " + equipo)) << dicho->texto.toStdString();
-        if (c.b != Hace::SoloLoToma)
+        if (c.b != Hace::SoloLoToma) {
             EXPECT_TRUE(dicho->texto.contains("(usuario " + usuario + ")")
                         && dicho->texto.contains(c.b == Hace::DaPorImpreso ? "y el total 56833.25\"" : "que no se imprimio\""))
                 << dicho->texto.toStdString();
+        }
         Espera("SELECT ANULADA, PENDIENTEFISCAL FROM V_MV_CPTE WHERE TC = 'TK'", {c.queda});
         // One decision, B's.
         EXPECT_EQ(Cuenta("V_MV_CPTEACCIONES WHERE TIPO_ACCION = 'M'"), c.b == Hace::SoloLoToma ? 0 : 1);

@@ -88,8 +88,6 @@ protected:
     taxpayer::PadronAfip padron;
 };
 
-}  // namespace
-
 TEST_P(ClienteEventual, ElPadronLlenaLaVentanaYF2DaLaCuentaDeLaPersona)
 {
     servidor.Responde(QStringLiteral("/sr-padron/v2/persona/20123456786"), {200, Respuesta("[30,32]", 3)});
@@ -326,3 +324,5 @@ TEST_P(ClienteEventual, CodigoDeProvincia)
 
 INSTANTIATE_TEST_SUITE_P(Motores, ClienteEventual, ::testing::ValuesIn(testsupport::Engines()),
                          [](const auto& i) { return i.param; });
+
+}  // namespace

@@ -573,8 +573,9 @@ void CondicionesIva::ImporteTecleado(bool fiscal)
         // On A and B the box holds the net part, and says so; a C carries
         // no VAT: its box holds the amount itself.
         EXPECT_EQ(aviso, c.letra != 'C');
-        if (c.letra == 'C')
+        if (c.letra == 'C') {
             EXPECT_EQ(Texto(Imp(caja)), "1000");
+        }
         const QStringList v = Fila("SELECT IDCOMPROBANTE, IMPORTE, IMPDESCUENTO1, DESCUENTOTECLEADO FROM V_MV_CPTE "
                                    "WHERE TC = 'TKFC' AND ID = (SELECT MAX(ID) FROM V_MV_CPTE WHERE TC = 'TKFC')")
                                   .split('|');

@@ -184,8 +184,9 @@ protected:
             QTabWidget* tabs = d->SSTab1();
             EXPECT_EQ(tabs->isTabVisible(payments::SolapaPagos), conPagos);
             EXPECT_TRUE(tabs->isTabVisible(tabs->currentIndex()));
-            if (!conPagos)
+            if (!conPagos) {
                 EXPECT_EQ(tabs->currentIndex(), payments::SolapaTotales);
+            }
             vistos << Visto{d->Caja("TOTAL")->text(), d->Logica().pCondicionIVA};
             (acepta ? d->CmdAceptar() : d->CmdCancelar())->click();
             return acepta ? 1 : 0;

@@ -859,8 +859,9 @@ protected:
         // reports.
         const QString registro =
             datos.path() + QLatin1Char('/') + QLatin1String(stationfiles::RegistroImpresoraFiscal::Archivo);
-        if (!c.conFiscal)
+        if (!c.conFiscal) {
             ASSERT_TRUE(!QFile::exists(registro) || QFile::remove(registro));
+        }
         const QString diarioAntes = impresora->Diario();
         const QString reserva = AbreParaCliente(w, c.habitacion, c.cliente);
         ASSERT_FALSE(HasFailure());
@@ -927,8 +928,9 @@ protected:
         for (int i : {Iva1, Iva2, Iva3, Iva4})
             tasas += !imp(v[i]).EsCero();
         EXPECT_EQ(tasas, c.tasas);
-        if (c.tasas > 0)
+        if (c.tasas > 0) {
             EXPECT_EQ(signo(Iva1 + 2 * (c.tasas - 1)), c.signoUltimaTasa);
+        }
         EXPECT_EQ(signo(Recargo), c.signoRecargo);
         EXPECT_EQ(signo(Internos), c.signoInternos);
         EXPECT_EQ(texto(imp(caja["TOTAL"])), total);

@@ -160,7 +160,7 @@ TEST_P(LotesCuenta, TheQuantityHandedOverIsPickedOnce)
 // its quantity), then F2 (and Cancelar when F2 was refused), or Cancelar.
 struct EnLaVentana {
     QStringList cantidades;
-    QString loteCierre, cantidadCierre;
+    QString loteCierre{}, cantidadCierre{};
     bool acepta = true;
 };
 

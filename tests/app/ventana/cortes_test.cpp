@@ -159,9 +159,10 @@ protected:
                       (s.deA + "|1|").toStdString());
             EXPECT_EQ(Valor(b, "SELECT PENDIENTEFISCAL, ANULADA FROM V_MV_CPTE WHERE IDCOMPROBANTE = '" + kTicketC + "'"),
                       "1|");
-            if (!cLibre)
+            if (!cLibre) {
                 EXPECT_EQ(Valor(b, "SELECT IMPRIMEFISCAL FROM V_MV_CPTE WHERE IDCOMPROBANTE = '" + kTicketC + "'"),
                           s.deC.toStdString());
+            }
         };
         // The statement that takes a claim over asks the lease itself.
         long filas = -1;
@@ -193,14 +194,16 @@ protected:
         EXPECT_EQ(mensaje.contains("puede seguir en marcha hasta las"), !conectada) << mensaje.toStdString();
         EXPECT_EQ(generation::OfreceAnularNoImpreso(b, QStringLiteral("TK"), kTicketC, mensaje),
                   cLibre ? generation::Ofrecimiento::Declinado : generation::Ofrecimiento::Retenido);
-        if (!cLibre)
+        if (!cLibre) {
             EXPECT_TRUE(mensaje.contains("puede seguir en marcha hasta las")) << mensaje.toStdString();
+        }
         intactos();
         // Only C's ticket, once free, was offered (and declined, twice).
         EXPECT_EQ(op.preguntas.size(), cLibre ? 2 : 0) << op.preguntas.join('\n').toStdString();
         for (const QString& aviso : op.avisos) {
-            if (!cLibre || aviso.contains(QStringLiteral("TK 0003-00000001 X")))
+            if (!cLibre || aviso.contains(QStringLiteral("TK 0003-00000001 X"))) {
                 EXPECT_FALSE(aviso.contains("ya no esta en marcha")) << aviso.toStdString();
+            }
             EXPECT_FALSE(aviso.contains("sigue en marcha:")) << aviso.toStdString();
         }
         generation::SueltaEstacionFiscal(b);

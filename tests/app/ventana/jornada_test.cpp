@@ -90,7 +90,7 @@ public:
                         debajo = t;
             if (debajo) {
                 debajo->activateWindow();
-                QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; });
+                (void)QTest::qWaitFor([&] { return QApplication::activeWindow() != nullptr; });
             }
         }
         QWidget* activa = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
@@ -152,7 +152,7 @@ private:
         teclas(w);
         // A button's Alt key presses it as a click does, a moment later (on
         // a busy machine a long moment: the wait ends as soon as it closes).
-        QTest::qWaitFor([&] { return !v || !v->isVisible(); });
+        (void)QTest::qWaitFor([&] { return !v || !v->isVisible(); });
         if (v && v->isVisible()) {
             faltas << QStringLiteral("sus teclas dejaron abierta ") + quien;
             Cierra(*v);

@@ -573,8 +573,9 @@ TEST_P(Cierre, AClosingLostAtItsCommitIsToldAsTheServerLeftIt)
         QString error;
         EXPECT_EQ(c.GrabaCierre(error), confirmado) << error.toStdString();
         EXPECT_TRUE(relevo.Cortada());
-        if (!confirmado)
+        if (!confirmado) {
             EXPECT_TRUE(error.contains(QString::fromUtf8("no se grabó nada"))) << error.toStdString();
+        }
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_CIERRECAJA WHERE IDCIERRE = 7 AND NOT FECHACIERRE IS NULL"),
                   confirmado ? "1" : "0");
         EXPECT_EQ(Valor("SELECT COUNT(*) FROM V_MV_COMANDACAB WHERE CERRADA = 1"), confirmado ? "1" : "0");

@@ -100,7 +100,7 @@ TEST_P(SalidaCajaTest, PostsTheTwoLinesWithTheSideOfTheMovement)
 
 TEST_P(SalidaCajaTest, TheConceptIsStoredAsTyped)
 {
-    for (const QString concepto : {QString("Pago a l'Hotel \"Sur\""), QString("null"), QString("NULL")}) {
+    for (const QString& concepto : {QString("Pago a l'Hotel \"Sur\""), QString("null"), QString("NULL")}) {
         SalidaCaja s = Nueva();
         s.SetCampo("Importe", "10");
         s.SetCampo("Observaciones", concepto);

@@ -204,9 +204,10 @@ TEST_P(Configuracion, CreaHabitacionesQueFaltan)
         EXPECT_EQ(Cuenta("H_MA_HABITACIONES"), c.existentes.size() + c.nuevas.size()) << c.cantidad.toStdString();
         for (const QString& id : c.nuevas)
             EXPECT_EQ(Valor("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IdHabitacion = '" + id + "'"), "L");
-        if (!c.nuevas.isEmpty())
+        if (!c.nuevas.isEmpty()) {
             EXPECT_EQ(Valor("SELECT Nombre FROM H_MA_HABITACIONES WHERE IdHabitacion = '" + c.nuevas.last() + "'"),
                       c.ultimoNombre);
+        }
     }
 }
 

@@ -565,8 +565,9 @@ TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
     EXPECT_THROW(segunda.AbrirComprobanteFiscal('T'), ErrorFiscal);
     // Another program finds the journal taken too.
     const QString flock = QStandardPaths::findExecutable("flock");
-    if (!flock.isEmpty())
+    if (!flock.isEmpty()) {
         EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 1);
+    }
     m.AbrirComprobanteFiscal('T');
     m.ImprimirItem("AGUA MINERAL", 1, 100, 21, 0);
     m.CerrarComprobanteFiscal();
@@ -580,8 +581,9 @@ TEST_F(ModeloFiscal, OneConnectionAtATimePrintsOnAJournal)
     EXPECT_EQ(segunda.Respuesta(3), "00000002");
     EXPECT_THROW(m.Comenzar(), ErrorFiscal);
     segunda.Finalizar();
-    if (!flock.isEmpty())
+    if (!flock.isEmpty()) {
         EXPECT_EQ(QProcess::execute(flock, {"-n", dir.path() + "/diario.txt", "true"}), 0);
+    }
 }
 
 // A command the printer cannot record in its journal or its memory fails at
@@ -678,8 +680,9 @@ TEST_F(ModeloFiscal, AWriteThatFailsIsTheDevicesErrorAtTheCommand)
             ASSERT_EQ(sucesos.size(), 2u);
             EXPECT_TRUE(sucesos[1] & ModeloImpresoraFiscal::kBitErrorImpresora);
             EXPECT_EQ(lee(memoria), memoriaAntes);
-            if (QFileInfo(diario).isFile() && !QFileInfo(diario).isSymLink())
+            if (QFileInfo(diario).isFile() && !QFileInfo(diario).isSymLink()) {
                 EXPECT_EQ(lee(diario), diarioAntes);
+            }
             EXPECT_EQ(QDir(carpeta.path() + "/caja").entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
                       QFileInfo(diario).isDir() ? 1 : 2);  // no copy left half-written beside them
             EXPECT_TRUE(p.DocumentoAbierto());

@@ -27,8 +27,6 @@ protected:
     QLocale previo_;
 };
 
-}  // namespace
-
 TEST(FuncionesGenerales, FormateaClave)
 {
     struct Caso { const char* valor; int ancho; const char* esperado; };
@@ -200,3 +198,5 @@ TEST(FuncionesGenerales, TrataErrorPreguntaAlOperador)
     EXPECT_EQ(op.Preguntas()[1].botones, vbOKOnly + vbCritical);
     EXPECT_TRUE(op.Inesperadas().isEmpty()) << op.Inesperadas().join('\n').toStdString();
 }
+
+}  // namespace

@@ -44,8 +44,6 @@ protected:
     }
 };
 
-}  // namespace
-
 TEST_F(LanzadorPrueba, ResuelveNombresEnLaCarpetaDelPrograma)
 {
     CreaPrograma("habitaciones", Ruta("x"));
@@ -185,3 +183,5 @@ TEST_F(LanzadorPrueba, ProgramaFaltanteYAviso)
     EXPECT_TRUE(op.Preguntas()[0].texto.contains("Comuniquese con su proveedor de sistemas"));
     EXPECT_TRUE(op.Inesperadas().isEmpty());
 }
+
+}  // namespace

@@ -158,8 +158,6 @@ TEST_F(MotorReportesTest, CorreoSinEnvioInstalado)
     EXPECT_TRUE(testsupport::TextoPdf(enviado).contains("Reporte VALE"));
 }
 
-}  // namespace
-
 // A roll is cut as long as its content, however long, on one page without
 // a page number; a sheet breaks into pages, each numbered in its bottom
 // margin, its text within the layout's margins only.
@@ -236,3 +234,5 @@ TEST_F(MotorReportesTest, ElEjecutorDeReportesUsaLaCarpetaLosTitulosYLosSubrepor
     ASSERT_TRUE(Reporte(dir.path(), p));
     EXPECT_EQ(m.UltimoPedido().Diseno, "Prueba");
 }
+
+}  // namespace

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 using namespace platform::report;
@@ -89,21 +88,6 @@ Filas FilasRtf(const QByteArray& rtf)
         celdas.removeLast();
         for (QString& c : celdas)
             c = TextoDeRtf(c.toLatin1()).trimmed();
-        filas << celdas;
-    }
-    return filas;
-}
-
-// The rows of a page's tables, each as its cells' texts.
-Filas FilasHtml(const QByteArray& html)
-{
-    Filas filas;
-    static const QRegularExpression fila(QStringLiteral("<tr>(.*?)</tr>"), QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression celda(QStringLiteral("<td[^>]*>(.*?)</td>"), QRegularExpression::DotMatchesEverythingOption);
-    for (auto f = fila.globalMatch(QString::fromUtf8(html)); f.hasNext();) {
-        QStringList celdas;
-        for (auto c = celda.globalMatch(f.next().captured(1)); c.hasNext();)
-            celdas << QTextDocumentFragment::fromHtml(c.next().captured(1)).toPlainText().trimmed();
         filas << celdas;
     }
     return filas;

@@ -272,8 +272,9 @@ TEST_P(Batch, BoundStatementsAnswerAsTheirText)
             for (const QString& f : antes)
                 nuevas.removeOne(f);
             // A statement the server refuses to prepare is not kept.
-            if (texto.ok() || nuevas.size() > 0)
+            if (texto.ok() || nuevas.size() > 0) {
                 EXPECT_EQ(nuevas, *c.forma ? QStringList{QString::fromUtf8(c.forma)} : QStringList());
+            }
         }
     }
 }
@@ -518,8 +519,9 @@ TEST_P(Batch, AnInsertOfSeveralRowsIsPreparedOnceForItsRows)
     ASSERT_TRUE(batch(QStringLiteral("INSERT INTO E (K, C, N) VALUES (7, 'D', UPPER('x')), (8, 'H', 'y')")).ok())
         << describe();
     EXPECT_EQ(rows(QStringLiteral("SELECT N FROM E WHERE K >= 7 ORDER BY K")), (QStringList{"X", "y"}));
-    if (postgres())
+    if (postgres()) {
         EXPECT_EQ(prepared(), primeras);
+    }
 }
 
 // A statement with a range keeps its bounds in its text, so that its plan

@@ -781,8 +781,9 @@ TEST_P(SqlLayer, LostConnectionIsOpenedAgainBeforeTheNextStatement)
         EXPECT_TRUE(way.run().ok()) << describe();
         EXPECT_EQ(reconnections, 1);
         EXPECT_FALSE(ConnectionLost(cn_));
-        if (cn_.TransactionLevel() > 0)
+        if (cn_.TransactionLevel() > 0) {
             ASSERT_TRUE(cn_.RollbackTrans().ok());
+        }
     }
     // A transaction's loss: its ROLLBACK ends it without a new session; the
     // statement after it reconnects.

@@ -248,8 +248,9 @@ TEST_P(Transactions, AllOrNothingTextWithItsCommitAndRows)
         }
         EXPECT_EQ(cn_.TransactionLevel(), c.nivel) << c.texto;
         EXPECT_EQ(nombres(rs), c.filas) << c.texto;
-        if (cn_.TransactionLevel() > 0)
+        if (cn_.TransactionLevel() > 0) {
             ASSERT_TRUE(cn_.Execute(QStringLiteral("ROLLBACK TRANSACTION")).ok()) << c.texto;
+        }
     }
     EXPECT_EQ(count(QStringLiteral("ID = 2 AND NOMBRE = 'dos'")), 1);
     EXPECT_EQ(count(QStringLiteral("ID IN (3, 4)")), 0);
@@ -358,8 +359,9 @@ TEST_P(Transactions, AFailedStatementAfterAnAllOrNothingTextKeepsTheText)
     for (const bool antes : {false, true}) {
         ASSERT_TRUE(cn_.Execute(QStringLiteral("DELETE FROM P WHERE ID > 1")).ok());
         ASSERT_TRUE(cn_.Execute(QStringLiteral("BEGIN TRANSACTION")).ok());
-        if (antes)
+        if (antes) {
             ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (9, 'antes')")).ok());
+        }
         ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO P (ID, NOMBRE) VALUES (5, 'lote')\r"
                                                "INSERT INTO P (ID, NOMBRE) VALUES (6, 'lote')"),
                                 nullptr, adExecuteAllOrNothing)
@@ -679,8 +681,9 @@ TEST_P(Transactions, AnUpdlockReadHoldsItsRowsUntilTheTransactionEnds)
         ASSERT_TRUE(cn_.Execute(QStringLiteral("COMMIT TRANSACTION")).ok());
     }
     EXPECT_EQ(count(QStringLiteral("ID = 1 AND NOMBRE = '") + (GetParam() == "postgres" ? "uno bis'" : "uno'")), 1);
-    if (GetParam() == "postgres")
+    if (GetParam() == "postgres") {
         EXPECT_TRUE(testsupport::FilasLibres(text_, QStringLiteral("p"), QStringLiteral("id = 1")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Transactions, testing::ValuesIn(testsupport::Engines()),

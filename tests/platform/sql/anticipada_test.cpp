@@ -236,8 +236,9 @@ TEST_P(LecturasAnticipadas, LasLecturasVanTrasLasSentenciasDeUnTexto)
         EXPECT_EQ(LecturaAnticipada(cn_, kCaja), Servidor());
         EXPECT_EQ(LecturaAnticipada(cn_, kNotas), Servidor() && !fallaUna);
         EXPECT_FALSE(LecturaAnticipada(cn_, kFalla));
-        if (Servidor())
+        if (Servidor()) {
             EXPECT_FALSE(testsupport::FilasLibres(texto_, QStringLiteral("ta_notas"), QStringLiteral("id = 1")));
+        }
         const long leidas = Vueltas();
         EXPECT_EQ(Lee(kCaja).toStdString(), "Caja");
         EXPECT_EQ(Vueltas(), leidas);
