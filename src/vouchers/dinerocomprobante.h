@@ -90,7 +90,7 @@ struct LineaDinero {
     platform::lib::Importe cantidad;  // as stored; negative: a returned item
     platform::lib::Importe precio;    // unit price as the printer is sent it (PrecioFiscalArticulo)
     double tasa = 0;                  // VAT rate, percent; 0 for an exempt line
-    platform::lib::Importe internos;  // internal taxes per unit, as stored
+    platform::lib::Importe internos{};  // internal taxes per unit, as stored
     double tasaRecargo = 0;           // surcharge VAT rate, percent, when the customer bears it
     platform::lib::Importe itc{};     // fuel tax per unit
 };
