@@ -167,8 +167,10 @@ TEST_P(ComprobantesDemo, LaPaginaDeControlMuestraLosDiasDeLaDemo)
                   .join(' ')
                   .toStdString(),
               "");
+    // Register 2 is also the transfer register: the closing of register 1
+    // moved its balances there (TR).
     EXPECT_EQ(Filas("SELECT DISTINCT TC FROM MV_ASIENTOS WHERE IDCAJAS = '   2' ORDER BY TC").join(' ').toStdString(),
-              "CBCT TK");
+              "CBCT TK TR");
     // The rooms keep the demo's states and no account is left open but the demo's own.
     EXPECT_EQ(Filas("SELECT IDHABITACION, ESTADO FROM H_MV_HABITACION").join(' ').toStdString(), "5|A");
     EXPECT_EQ(Filas("SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION IN ('   2', '   6', '   9', '  10', '  16')")

@@ -417,10 +417,12 @@ TEST_P(Enlaces, AlIniciarSinImpresoraSeNombraElTicketPendiente)
 }
 
 // Every user reaches the tab of unit and register and takes another
-// register of the current unit; the menu stays the central administrators'.
+// register of the current unit (not the transfer register, 2 here); the
+// menu stays the central administrators'.
 TEST_P(Enlaces, CualquierUsuarioEligeOtraCaja)
 {
     Usuario("operador");
+    Ejecuta("INSERT INTO V_TA_CAJAS (IDCAJAS, DESCRIPCION, UNIDADNEGOCIO) VALUES ('   3', 'Caja bar', '   1')");
     FrmCrtolHotel& w = AbrePrograma();
     EXPECT_FALSE(w.Menu("mnu_Unegocio")->isVisible());
     ASSERT_TRUE(w.SSTab1()->isTabVisible(controlwindow::TabConfCaja));
@@ -428,12 +430,12 @@ TEST_P(Enlaces, CualquierUsuarioEligeOtraCaja)
     QComboBox* unidad = w.cboUNegocio();
     emit unidad->activated(0);
     QComboBox* caja = w.cboCaja();
-    ASSERT_EQ(caja->count(), 2);
-    caja->setCurrentIndex(1);
+    ASSERT_EQ(caja->count(), 3);
+    caja->setCurrentIndex(caja->findText("   3 Caja bar"));
     w.HabilitaCuenta(true);
     w.Control<QPushButton>("CmdSiguiente")->click();
-    EXPECT_EQ(startup::ctx().gIdCaja, "   2");
-    EXPECT_TRUE(w.windowTitle().contains("Caja: 2 ")) << w.windowTitle().toStdString();
+    EXPECT_EQ(startup::ctx().gIdCaja, "   3");
+    EXPECT_TRUE(w.windowTitle().contains("Caja: 3 ")) << w.windowTitle().toStdString();
 }
 
 // Ctrl+F lists the balances of the register on the server's date of today,
