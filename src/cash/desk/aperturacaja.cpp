@@ -372,8 +372,11 @@ bool AperturaCaja::Reanuda(const QString& heredada)
     Aceptar = false;
     if (!fecha.isValid() || !ValidaFhOperativa(fecha, false))
         return false;
-    // The counts the window would have shown for the day go into a sheet it
-    // records.
+    return TomaFechaSinVentana(fecha);
+}
+
+bool AperturaCaja::TomaFechaSinVentana(const QDate& fecha)
+{
     propuesta_ = fecha;
     CargarCierreCaja();
     return TomaFecha(fecha);
@@ -474,9 +477,7 @@ bool AperturaCaja::TomaOtraCaja(const QDate& fecha)
     }
     if (!fecha.isValid() || !ValidaFhOperativa(fecha))
         return false;
-    propuesta_ = fecha;
-    CargarCierreCaja();
-    return TomaFecha(fecha);
+    return TomaFechaSinVentana(fecha);
 }
 
 bool AperturaCaja::GrabaDenominacionesPorDefecto(const QString& cuenta)

@@ -185,6 +185,9 @@ private:
     // (GrabaCambio), then Aceptar and the run's operating date. False when
     // the record failed.
     bool TomaFecha(const QDate& fecha);
+    // A day taken without the window: the counts the window would have
+    // shown for it go into the sheet it records, then TomaFecha.
+    bool TomaFechaSinVentana(const QDate& fecha);
 
     DB_Dll& db_;
     DatosCaja datos_;
