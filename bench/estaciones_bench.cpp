@@ -20,7 +20,8 @@
 // Targets: closes per second grow with the stations up to the
 // machine's cores and do not fall past them (50 stations at least as many
 // as 20, or no further below them than the server alone falls), p50 of one
-// station under 10 ms, p99 under 250 ms at 20 stations and at 50 under
+// station under 5 ms (the station's processor time in one close, its p50,
+// told beside as "cpu ms"), p99 under 250 ms at 20 stations and at 50 under
 // 1 s and under 2.5 times fifty of one station's closes in turn; no close
 // fails, none deadlocks; from 20 stations on, closes per second with the
 // keeping within 0.9 of those without; and at the end the tickets are
@@ -73,6 +74,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <sys/prctl.h>
+#include <time.h>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -255,9 +259,19 @@ void Llena(Estacion& e, generation::GeneracionComprobante& g)
     g.Totales = e.totales.get();
 }
 
+// The processor time this thread has used, ms.
+double TiempoDeProceso()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 // One account opened and closed; the close's time in ms, negative when it
-// failed.
-double Cierra(Estacion& e)
+// failed, and the processor time the station spent on it in `proceso`.
+// While it saves and while it closes the thread is named "grabar" and
+// "cierre", so that a profiler's samples tell the two apart.
+double Cierra(Estacion& e, double* proceso = nullptr)
 {
     account::ModeloCuenta cuenta(*e.grilla);
     generation::GeneracionComprobante g(cuenta);
@@ -278,12 +292,17 @@ double Cierra(Estacion& e)
             ++e.reintentos;
         }
     };
+    prctl(PR_SET_NAME, "grabar");
     haz(QStringLiteral("GRABAR"));
+    prctl(PR_SET_NAME, "cierre");
     if (g.ErrorGrabacion)
         return -1;
+    const double p = TiempoDeProceso();
     const double t = Ahora();
     haz(QStringLiteral("CERRARMESA"));
     const double ms = Ahora() - t;
+    if (proceso)
+        *proceso = TiempoDeProceso() - p;
     return g.ErrorGrabacion || !g.Grabado ? -ms - 1 : ms;
 }
 
@@ -358,10 +377,14 @@ int CorreEstacion(int numero, int cierres, const QString& guion)
             generation::RenuevaArriendo(gDB());
         if (grabadora)
             grabadora->Marca();
-        const double ms = Cierra(e);
+        double proceso = 0;
+        const double ms = Cierra(e, &proceso);
         if (grabadora)
             grabadora->Marca();
-        std::printf(ms < 0 ? "falla %.3f\n" : "ms %.3f\n", ms < 0 ? -ms : ms);
+        if (ms < 0)
+            std::printf("falla %.3f\n", -ms);
+        else
+            std::printf("ms %.3f %.3f\n", ms, proceso);
     }
     if (grabadora) {
         std::printf("guion %s\n", repeticion::Guarda(grabadora->Elige(), guion) ? "ok" : "none");
@@ -389,6 +412,7 @@ double Percentil(std::vector<double> v, double p)
 
 struct Medida {
     double porSegundo = 0, p50 = 0, p99 = 0, maximo = 0;
+    double proceso50 = 0;  // the processor time of one close at the station, p50 ms
     int cierres = 0, fallas = 0;
     int reintentos = 0;     // saves and closes done again after a lost connection
     int interbloqueos = 0;  // saves and closes the server cancelled as a deadlock
@@ -500,7 +524,7 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres, 
         p->waitForBytesWritten(-1);
     }
     Medida m;
-    std::vector<double> tiempos;
+    std::vector<double> tiempos, cpu;
     double desde = 0, hasta = 0;
     for (auto& p : procesos) {
         p->waitForFinished(-1);
@@ -508,6 +532,7 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres, 
             const QList<QByteArray> partes = l.split(' ');
             if (partes.value(0) == "ms") {
                 tiempos.push_back(partes.value(1).toDouble());
+                cpu.push_back(partes.value(2).toDouble());
             } else if (partes.value(0) == "falla") {
                 ++m.fallas;
             } else if (partes.value(0) == "reintentos") {
@@ -533,6 +558,7 @@ Medida Corre(const QString& programa, int primera, int estaciones, int cierres, 
     m.porSegundo = hasta > desde ? m.cierres * 1000.0 / (hasta - desde) : 0;
     m.p50 = Percentil(tiempos, 0.50);
     m.p99 = Percentil(tiempos, 0.99);
+    m.proceso50 = Percentil(cpu, 0.50);
     m.maximo = tiempos.empty() ? 0 : *std::max_element(tiempos.begin(), tiempos.end());
     return m;
 }
@@ -620,8 +646,8 @@ int main(int argc, char** argv)
                 "its own connection, all on one PostgreSQL server; %d cores; each count with the stock balances kept "
                 "(on) and without (off), alternated\n\n",
                 cierres, QThread::idealThreadCount());
-    std::printf("stations  balances  closes/s  close p50 ms  p99 ms  max ms  failed  deadlocks  again  server ms  "
-                "turns ms\n");
+    std::printf("stations  balances  closes/s  close p50 ms  cpu ms  p99 ms  max ms  failed  deadlocks  again  "
+                "server ms  turns ms\n");
     bool met = true;
     double anterior = 0, porSegundo20 = 0, solo20 = 0;
     double unaEstacion = 0;  // one station's close, p50 ms
@@ -695,8 +721,9 @@ int main(int argc, char** argv)
                     return 1;
                 const Medida m = Corre(QCoreApplication::applicationFilePath(), primera, n, cierres, {}, reinicia);
                 primera += n;
-                std::printf("%8d  %8s  %8.1f  %12.1f  %6.0f  %6.0f  %6d  %9d  %5d%s\n", n, conSaldos ? "on" : "off",
-                            m.porSegundo, m.p50, m.p99, m.maximo, m.fallas, m.interbloqueos, m.reintentos,
+                std::printf("%8d  %8s  %8.1f  %12.1f  %6.1f  %6.0f  %6.0f  %6d  %9d  %5d%s\n", n,
+                            conSaldos ? "on" : "off", m.porSegundo, m.p50, m.proceso50, m.p99, m.maximo, m.fallas,
+                            m.interbloqueos, m.reintentos,
                             qPrintable(porCierreDelServidor(m.cierres)));
                 std::fflush(stdout);
                 (conSaldos ? con : sin).push_back(m.porSegundo);
@@ -704,7 +731,7 @@ int main(int argc, char** argv)
                     met = false;
                 if (!conSaldos)
                     continue;
-                if (n == 1 && m.p50 >= 10)
+                if (n == 1 && m.p50 >= 5)
                     met = false;
                 if (n == 1)
                     unaEstacion = unaEstacion > 0 ? std::min(unaEstacion, m.p50) : m.p50;
@@ -721,7 +748,8 @@ int main(int argc, char** argv)
             if (!saldos(true))
                 return 1;
             const Medida r = Repite(guiones, n, cierres, reinicia);
-            std::printf("%8d  %8s  %8.1f  %12s  %6s  %6s  %6d  %9s  %5s%s%s\n", n, "alone", r.porSegundo, "", "", "",
+            std::printf("%8d  %8s  %8.1f  %12s  %6s  %6s  %6s  %6d  %9s  %5s%s%s\n", n, "alone", r.porSegundo, "", "",
+                        "", "",
                         r.fallas, "", "", qPrintable(porCierreDelServidor(r.cierres)),
                         r.error.isEmpty() ? "" : ("  (" + r.error + ")").constData());
             std::fflush(stdout);
