@@ -122,3 +122,13 @@ function(recepcion_test name)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${i}")
   endforeach()
 endfunction()
+
+# Links an executable to the allocator chosen above (RECEPCION_TCMALLOC), as
+# a library the executable itself needs, so that its malloc and free come
+# before the C library's for every library the program loads.
+function(recepcion_asignador target)
+  if(RECEPCION_TCMALLOC_LIB AND RECEPCION_TCMALLOC AND NOT RECEPCION_SANITIZE)
+    target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed "${RECEPCION_TCMALLOC_LIB}"
+                                            -Wl,--pop-state)
+  endif()
+endfunction()

@@ -9,7 +9,7 @@ PKGS=(build-essential cmake ninja-build ccache pkg-config
       libcurl4-openssl-dev libsqlite3-dev sqlite3 libpq-dev
       libgtest-dev libgmock-dev googletest libbenchmark-dev
       postgresql-15 tdsodbc unixodbc-dev fonts-dejavu-core poppler-utils
-      libxlsxwriter-dev unzip)
+      libxlsxwriter-dev libtcmalloc-minimal4 unzip)
 if (($#)); then
   PKGS=("$@")
 fi
