@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -1197,22 +1198,22 @@ QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
 void RowsOf(const PGresult* r, RowSet* rows, bool agrega)
 {
     const int cols = PQnfields(r);
-    std::vector<QMetaType::Type> types;
+    QVarLengthArray<QMetaType::Type, 64> types;
     for (int c = 0; c < cols; ++c)
         types.push_back(TypeOf(PQftype(r, c)));
     if (!agrega) {
         rows->hasRows = true;
         rows->fields.clear();
         rows->rows.clear();
+        rows->fields.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
-            Field f;
+            Field& f = rows->fields.emplace_back();
             f.Name = QString::fromUtf8(PQfname(r, c));
-            f.Type = types[static_cast<size_t>(c)];
+            f.Type = types[c];
             // bpchar and varchar carry their length plus the header's four bytes.
             const Oid oid = PQftype(r, c);
             const int mod = PQfmod(r, c);
             f.DefinedSize = (oid == 1042 || oid == 1043) && mod > 4 ? mod - 4 : 0;
-            rows->fields.push_back(f);
         }
     }
     const int n = PQntuples(r);
@@ -1220,7 +1221,7 @@ void RowsOf(const PGresult* r, RowSet* rows, bool agrega)
     for (int i = 0; i < n; ++i) {
         std::vector<QVariant> row(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c)
-            row[static_cast<size_t>(c)] = ValueOf(r, i, c, types[static_cast<size_t>(c)]);
+            row[static_cast<size_t>(c)] = ValueOf(r, i, c, types[c]);
         rows->rows.push_back(std::move(row));
     }
 }
@@ -1886,7 +1887,16 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
 // The key of a shape among the session's prepared statements.
 QString ClaveDe(const QString& cabeza, const QString& patron, int filas)
 {
-    return cabeza + QChar(0x01) + patron + QChar(0x01) + QString::number(filas);
+    QString clave;
+    clave.reserve(cabeza.size() + patron.size() + 8);
+    clave += cabeza;
+    clave += QChar(0x01);
+    clave += patron;
+    clave += QChar(0x01);
+    char numero[12];
+    const auto fin = std::to_chars(numero, numero + sizeof numero, filas).ptr;
+    clave += QLatin1StringView(numero, fin - numero);
+    return clave;
 }
 
 // The types of the parameters of `filas` rows of a pattern, in order (a
