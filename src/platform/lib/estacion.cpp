@@ -132,7 +132,7 @@ QString RutaCarpetaDatos()
             xdg = QDir::homePath() + QStringLiteral("/.local/share");
         carpeta = xdg + QStringLiteral("/recepcion");
     }
-    return Limpia(QFileInfo(carpeta).absoluteFilePath());
+    return Limpia(QDir::isAbsolutePath(carpeta) ? carpeta : QFileInfo(carpeta).absoluteFilePath());
 }
 
 }  // namespace

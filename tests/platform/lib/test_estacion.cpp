@@ -179,5 +179,10 @@ TEST_F(EstacionPrueba, DigitosMonedaDelAjusteDeLaEstacion)
     EXPECT_EQ(Regional::DigitosMoneda(), 0);
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "Regional", "DigitosMoneda", "dos"));
     EXPECT_EQ(Regional::DigitosMoneda(), 2);
+    // Without a usable setting the digits follow the locale as it changes.
+    Regional::EstableceLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    EXPECT_EQ(Regional::DigitosMoneda(), 0);
+    Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
+    EXPECT_EQ(Regional::DigitosMoneda(), 2);
     Regional::EstableceLocale(previo);
 }
