@@ -184,26 +184,6 @@ QLatin1String TablaConClave(QStringView sentencia)
     return QLatin1String();
 }
 
-// Whether every part of a statement (its lines between carriage returns)
-// that is not blank inserts into one of kTablasConClave.
-bool SoloFilasConClave(const QString& t)
-{
-    bool alguna = false;
-    for (qsizetype p = 0; p < t.size();) {
-        qsizetype fin = t.indexOf(u'\r', p);
-        if (fin < 0)
-            fin = t.size();
-        const QStringView parte = QStringView(t).mid(p, fin - p);
-        if (!parte.trimmed().isEmpty()) {
-            if (TablaConClave(parte).isEmpty())
-                return false;
-            alguna = true;
-        }
-        p = fin + 1;
-    }
-    return alguna;
-}
-
 // A close's lines and stock rows carry its number only in their key (the
 // type's code followed by the voucher's id). Where stations write at once,
 // they go in before the numbering series is locked, under a key no voucher
@@ -225,12 +205,6 @@ qsizetype AdelantaFilasConClave(QStringList& s, qsizetype desde, qsizetype hasta
     std::vector<QLatin1String> tablas;
     qsizetype primera = -1;
     for (qsizetype i = desde; i < hasta; ++i) {
-        // Only a statement made of inserts into those tables may move: the
-        // others are told by their first words, before any search.
-        if (!SoloFilasConClave(s[i])) {
-            resto << s[i];
-            continue;
-        }
         QString t = s[i];
         t.replace(clave, claveProvisional);
         bool mueve = t != s[i] && !t.contains(kMarca);
