@@ -270,16 +270,18 @@ QString StockSinVigor(QStringList& s, qsizetype desde, qsizetype hasta, const QS
     QStringList otras;
     for (qsizetype i = desde; i < hasta; ++i) {
         QString& t = s[i];
-        if (!t.contains(clave) && (provisional.isEmpty() || !t.contains(claveProvisional)))
-            continue;
         for (qsizetype p = 0; p < t.size();) {
             qsizetype fin = t.indexOf(u'\r', p);
             if (fin < 0)
                 fin = t.size();
             const QStringView parte = QStringView(t).mid(p, fin - p);
+            // A stock row is told by its first words, before any search.
+            if (TablaConClave(parte) != QLatin1String("V_MV_STOCK")) {
+                p = fin + 1;
+                continue;
+            }
             const qsizetype valores = t.indexOf(kValores, p);
-            if (TablaConClave(parte) == QLatin1String("V_MV_STOCK")
-                && (parte.count(clave) + (provisional.isEmpty() ? 0 : parte.count(claveProvisional))) == 1
+            if ((parte.count(clave) + (provisional.isEmpty() ? 0 : parte.count(claveProvisional))) == 1
                 && valores > p && valores < fin && parte.trimmed().endsWith(u')')
                 && !parte.contains(QLatin1String("ANULADO"), Qt::CaseInsensitive)) {
                 qsizetype cierre = fin - 1;

@@ -132,6 +132,20 @@ TEST_F(Estacion, MissingFileIsCreatedEmpty)
     EXPECT_FALSE(hallada);
     EXPECT_TRUE(QFile::exists(Archivo()));
     EXPECT_EQ(QFile(Archivo()).size(), 0);
+    // A data folder that is missing too is made, with the file in it; and a
+    // record written later is read at the next call.
+    const QString carpeta = dir.path() + "/nueva";
+    platform::lib::Estacion::EstableceCarpetaDatos(carpeta);
+    ModGlobal::LeeImpresoraFiscal(hallada);
+    EXPECT_FALSE(hallada);
+    EXPECT_TRUE(QFile::exists(carpeta + "/Printers.Fis"));
+    QFile f(carpeta + "/Printers.Fis");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Registro(Clave(), "HASAR SMH/P-615F", "COM5"));
+    f.close();
+    ModGlobal::LeeImpresoraFiscal(hallada);
+    EXPECT_TRUE(hallada);
+    EXPECT_EQ(fiscal::gImpresoraFiscal().Puerto.trimmed(), "COM5");
 }
 
 TEST_F(Estacion, PreparationByModelAndPort)

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
@@ -50,15 +51,35 @@ QString Entorno(const char* nombre)
 
 }  // namespace
 
+// The computer's name is the one the process started under: read once.
 QString Estacion::NombreEquipo()
 {
-    return QSysInfo::machineHostName();
+    static const QString nombre = QSysInfo::machineHostName();
+    return nombre;
 }
 
+// The user's name, looked up once for the process's user (the lookup reads
+// the system's user list): a process that changes its user looks it up again.
 QString Estacion::Usuario()
 {
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name)
-        return QString::fromLocal8Bit(pw->pw_name);
+    struct Leido {
+        uid_t uid;
+        QString nombre;
+    };
+    static QMutex mutex;
+    static std::optional<Leido> leido;
+    const uid_t uid = geteuid();
+    {
+        QMutexLocker l(&mutex);
+        if (leido && leido->uid == uid)
+            return leido->nombre;
+    }
+    if (const passwd* pw = getpwuid(uid); pw && pw->pw_name) {
+        const QString nombre = QString::fromLocal8Bit(pw->pw_name);
+        QMutexLocker l(&mutex);
+        leido = Leido{uid, nombre};
+        return nombre;
+    }
     const QString u = Entorno("USER");
     return u.isEmpty() ? Entorno("LOGNAME") : u;
 }
@@ -91,7 +112,11 @@ QString Estacion::CarpetaPrograma()
     return Limpia(QDir::currentPath());
 }
 
-QString Estacion::CarpetaDatos()
+namespace {
+
+// Where the data folder is, by the rules of CarpetaDatos, without looking at
+// the folder itself.
+QString RutaCarpetaDatos()
 {
     QString carpeta;
     {
@@ -107,7 +132,14 @@ QString Estacion::CarpetaDatos()
             xdg = QDir::homePath() + QStringLiteral("/.local/share");
         carpeta = xdg + QStringLiteral("/recepcion");
     }
-    carpeta = Limpia(QFileInfo(carpeta).absoluteFilePath());
+    return Limpia(QDir::isAbsolutePath(carpeta) ? carpeta : QFileInfo(carpeta).absoluteFilePath());
+}
+
+}  // namespace
+
+QString Estacion::CarpetaDatos()
+{
+    const QString carpeta = RutaCarpetaDatos();
     if (!QFileInfo(carpeta).isDir())
         AseguraCarpetaPrivada(carpeta);
     return carpeta;
@@ -116,6 +148,11 @@ QString Estacion::CarpetaDatos()
 QString Estacion::ArchivoDatos(const QString& nombre)
 {
     return CarpetaDatos() + QLatin1Char('/') + nombre;
+}
+
+QString Estacion::ArchivoDatosParaLeer(const QString& nombre)
+{
+    return RutaCarpetaDatos() + QLatin1Char('/') + nombre;
 }
 
 QString Estacion::CarpetaTemporal()

@@ -40,6 +40,9 @@ public:
     static QString CarpetaTemporal();
     // A file of the data folder.
     static QString ArchivoDatos(const QString& nombre);
+    // The same path for a reader that takes a missing file as none: the
+    // folder is neither looked at nor made (a missing folder holds no file).
+    static QString ArchivoDatosParaLeer(const QString& nombre);
 
     // For tests and embedding: fixed folders instead of the rules above
     // (an empty text goes back to the rules).

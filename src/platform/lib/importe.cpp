@@ -1,17 +1,21 @@
 #include "platform/lib/importe.h"
 
 #include "platform/lib/archivoini.h"
+#include "platform/lib/estacion.h"
 #include "platform/lib/lecturanumero.h"
 #include "platform/ui/separadordecimal.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMutex>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <ostream>
 #include <stdexcept>
+#include <utility>
+#include <sys/stat.h>
 
 namespace platform::lib {
 
@@ -434,9 +438,11 @@ struct EstadoRegional {
     int digitos = -1;
     // The setting as last read, kept while the INI file stays the same.
     QString rutaLeida;
-    QDateTime fechaLeida;
+    std::int64_t fechaLeida = -1;  // nanoseconds since the epoch; -1: no file
     qint64 largoLeido = -1;
     int digitosLeidos = -1;
+    // The currency digits of the last locale asked.
+    std::optional<std::pair<QLocale, int>> digitosDelLocale;
 };
 
 EstadoRegional& EstadoImporte()
@@ -489,11 +495,15 @@ int Regional::DigitosMoneda()
             return e.digitos;
     }
     // Amounts are formatted often: the setting is read again only when the
-    // file changes.
-    const QString ruta = ArchivoIni::Ruta(ArchivoIni::ArchivoEstacion());
-    const QFileInfo fi(ruta);
-    const QDateTime fecha = fi.exists() ? fi.lastModified() : QDateTime();
-    const qint64 largo = fi.exists() ? fi.size() : -1;
+    // file changes (one look at the file tells: its time and size).
+    const QString nombre = ArchivoIni::ArchivoEstacion();
+    const QString ruta =
+        QDir::isAbsolutePath(nombre) ? QDir::cleanPath(nombre) : Estacion::ArchivoDatosParaLeer(nombre);
+    struct stat st {};
+    const bool existe = ::stat(QFile::encodeName(ruta).constData(), &st) == 0;
+    const std::int64_t fecha =
+        existe ? static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec : -1;
+    const qint64 largo = existe ? static_cast<qint64>(st.st_size) : -1;
     int n = -1;
     {
         auto& e = EstadoImporte();
@@ -514,7 +524,21 @@ int Regional::DigitosMoneda()
         e.largoLeido = largo;
         e.digitosLeidos = n;
     }
-    return n >= 0 ? n : DigitosMonedaDe(Locale());
+    if (n >= 0)
+        return n;
+    // The locale's digits, worked out once per locale.
+    const QLocale locale = Locale();
+    {
+        auto& e = EstadoImporte();
+        QMutexLocker l(&e.mutex);
+        if (e.digitosDelLocale && e.digitosDelLocale->first == locale)
+            return e.digitosDelLocale->second;
+    }
+    const int delLocale = DigitosMonedaDe(locale);
+    auto& e = EstadoImporte();
+    QMutexLocker l(&e.mutex);
+    e.digitosDelLocale = std::make_pair(locale, delLocale);
+    return delLocale;
 }
 
 void Regional::EstableceDigitosMoneda(int digitos)

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -1197,22 +1198,22 @@ QVariant ValueOf(const PGresult* r, int row, int col, QMetaType::Type type)
 void RowsOf(const PGresult* r, RowSet* rows, bool agrega)
 {
     const int cols = PQnfields(r);
-    std::vector<QMetaType::Type> types;
+    QVarLengthArray<QMetaType::Type, 64> types;
     for (int c = 0; c < cols; ++c)
         types.push_back(TypeOf(PQftype(r, c)));
     if (!agrega) {
         rows->hasRows = true;
         rows->fields.clear();
         rows->rows.clear();
+        rows->fields.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
-            Field f;
+            Field& f = rows->fields.emplace_back();
             f.Name = QString::fromUtf8(PQfname(r, c));
-            f.Type = types[static_cast<size_t>(c)];
+            f.Type = types[c];
             // bpchar and varchar carry their length plus the header's four bytes.
             const Oid oid = PQftype(r, c);
             const int mod = PQfmod(r, c);
             f.DefinedSize = (oid == 1042 || oid == 1043) && mod > 4 ? mod - 4 : 0;
-            rows->fields.push_back(f);
         }
     }
     const int n = PQntuples(r);
@@ -1220,7 +1221,7 @@ void RowsOf(const PGresult* r, RowSet* rows, bool agrega)
     for (int i = 0; i < n; ++i) {
         std::vector<QVariant> row(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c)
-            row[static_cast<size_t>(c)] = ValueOf(r, i, c, types[static_cast<size_t>(c)]);
+            row[static_cast<size_t>(c)] = ValueOf(r, i, c, types[c]);
         rows->rows.push_back(std::move(row));
     }
 }
@@ -1353,8 +1354,12 @@ QStringList JuntaInserts(const QStringList& sqls)
 }
 
 // The mark of a bound literal in a row's pattern, followed by its type's
-// letter.
+// letter. A value that every row of a statement repeats in the same column
+// is bound once: its mark is followed by its type's letter in capitals and
+// its place among the statement's shared values (kPrimeraComun onwards),
+// and every row takes the parameter its first row bound.
 constexpr char16_t kMarca = 0x02;
+constexpr char16_t kPrimeraComun = 0x100;
 
 bool EsDigito(QChar c)
 {
@@ -1489,23 +1494,16 @@ bool LigaLiteral(QStringView item, QString& patron, QByteArray& valores)
     return false;
 }
 
-// A single-row INSERT's row with its literals taken out: `patron` is the
-// row with each literal a mark and its type's letter (t a text, i, l, n a
-// number); the literals' values are appended to `valores`, each in UTF-8
-// and ended by a zero, as the client library takes them. Other items (NULL,
-// LOCALTIMESTAMP(0), a function call) stay in the pattern as written; a
-// row with a text literal inside such an item is not taken (its shapes
-// would be as many as its values).
-bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
+// The items of a row, "(a, b, ...)": its text split at the commas outside
+// parentheses and quotes. False where a quote does not close.
+bool ItemsDe(QStringView fila, QVarLengthArray<QStringView, 64>& items)
 {
-    patron.truncate(0);
-    if (fila.size() < 2 || fila.front() != u'(' || fila.back() != u')')
+    items.clear();
+    if (fila.size() < 2)
         return false;
-    patron += u'(';
     const QStringView dentro = fila.sliced(1, fila.size() - 2);
     qsizetype desde = 0;
     int nivel = 0;
-    bool alguno = false;
     for (qsizetype i = 0; i <= dentro.size(); ++i) {
         if (i < dentro.size()) {
             const QChar ch = dentro[i];
@@ -1522,8 +1520,31 @@ bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
             if (ch != u',' || nivel != 0)
                 continue;
         }
-        const QStringView item = dentro.sliced(desde, i - desde).trimmed();
+        items.push_back(dentro.sliced(desde, i - desde));
         desde = i + 1;
+    }
+    return true;
+}
+
+// A single-row INSERT's row with its literals taken out: `patron` is the
+// row with each literal a mark and its type's letter (t a text, i, l, n a
+// number); the literals' values are appended to `valores`, each in UTF-8
+// and ended by a zero, as the client library takes them. Other items (NULL,
+// LOCALTIMESTAMP(0), a function call) stay in the pattern as written; a
+// row with a text literal inside such an item is not taken (its shapes
+// would be as many as its values).
+bool LigaFila(QStringView fila, QString& patron, QByteArray& valores)
+{
+    patron.truncate(0);
+    if (fila.size() < 2 || fila.front() != u'(' || fila.back() != u')')
+        return false;
+    patron += u'(';
+    QVarLengthArray<QStringView, 64> items;
+    if (!ItemsDe(fila, items))
+        return false;
+    bool alguno = false;
+    for (const QStringView leido : items) {
+        const QStringView item = leido.trimmed();
         if (patron.size() > 1)
             patron += u',';
         if (LigaLiteral(item, patron, valores)) {
@@ -1562,18 +1583,28 @@ QByteArray TextoDeForma(const QString& cabeza, const QString& patron, int filas)
     QString t = cabeza;
     t.reserve(cabeza.size() + filas * (patron.size() + 32));
     int n = 0;
+    QVarLengthArray<int, 32> comunes;  // each shared value's parameter
     for (int f = 0; f < filas; ++f) {
         if (f > 0)
             t += QStringLiteral(",\n");
         else if (!cabeza.isEmpty())
             t += u' ';
         for (qsizetype i = 0; i < patron.size(); ++i) {
-            if (patron[i] == kMarca) {
-                t += u'$';
-                t += QString::number(++n);
-                ++i;  // the type's letter
-            } else {
+            if (patron[i] != kMarca) {
                 t += patron[i];
+                continue;
+            }
+            t += u'$';
+            const char16_t tipo = patron[++i].unicode();
+            if (tipo >= u'A' && tipo <= u'Z' && i + 1 < patron.size()) {
+                const qsizetype lugar = patron[++i].unicode() - kPrimeraComun;
+                if (comunes.size() <= lugar)
+                    comunes.resize(lugar + 1, 0);
+                if (comunes[lugar] == 0)
+                    comunes[lugar] = ++n;
+                t += QString::number(comunes[lugar]);
+            } else {
+                t += QString::number(++n);
             }
         }
     }
@@ -1856,17 +1887,175 @@ bool LigaSentencia(QStringView sql, QString& patron, QByteArray& valores, bool* 
 // The key of a shape among the session's prepared statements.
 QString ClaveDe(const QString& cabeza, const QString& patron, int filas)
 {
-    return cabeza + QChar(0x01) + patron + QChar(0x01) + QString::number(filas);
+    QString clave;
+    clave.reserve(cabeza.size() + patron.size() + 8);
+    clave += cabeza;
+    clave += QChar(0x01);
+    clave += patron;
+    clave += QChar(0x01);
+    char numero[12];
+    const auto fin = std::to_chars(numero, numero + sizeof numero, filas).ptr;
+    clave += QLatin1StringView(numero, fin - numero);
+    return clave;
 }
 
-// The types of a pattern's marks, in order.
-std::vector<Oid> TiposDe(const QString& patron)
+// The types of the parameters of `filas` rows of a pattern, in order (a
+// shared value's once, where it is first met; see TextoDeForma).
+std::vector<Oid> TiposDe(const QString& patron, int filas = 1)
 {
     std::vector<Oid> oids;
-    for (qsizetype k = 0; k < patron.size(); ++k)
-        if (patron[k] == kMarca)
-            oids.push_back(OidDe(patron[++k].unicode()));
+    QVarLengthArray<bool, 32> vistas;
+    for (int f = 0; f < filas; ++f) {
+        for (qsizetype k = 0; k < patron.size(); ++k) {
+            if (patron[k] != kMarca)
+                continue;
+            const char16_t tipo = patron[++k].unicode();
+            if (tipo >= u'A' && tipo <= u'Z' && k + 1 < patron.size()) {
+                const qsizetype lugar = patron[++k].unicode() - kPrimeraComun;
+                if (vistas.size() <= lugar)
+                    vistas.resize(lugar + 1, false);
+                if (vistas[lugar])
+                    continue;
+                vistas[lugar] = true;
+                oids.push_back(OidDe(tipo - u'A' + u'a'));
+            } else {
+                oids.push_back(OidDe(tipo));
+            }
+        }
+    }
     return oids;
+}
+
+// The values of a row (LigaFila's, each ended by a zero), one by one.
+QVarLengthArray<QByteArrayView, 64> ValoresDe(QByteArrayView valores)
+{
+    QVarLengthArray<QByteArrayView, 64> cada;
+    const char* v = valores.data();
+    const char* const fin = v + valores.size();
+    while (v < fin) {
+        const qsizetype n = static_cast<qsizetype>(std::strlen(v));
+        cada.push_back(QByteArrayView(v, n));
+        v += n + 1;
+    }
+    return cada;
+}
+
+// The rows of one statement (each its pattern and its values), and the
+// columns whose value every row repeats: the same item (the same text
+// around one mark) with the same value in every row. Such a column's value
+// is bound once (FormaComun).
+struct FilasLigadas {
+    std::vector<QStringView> patrones;
+    std::vector<QByteArrayView> valores;
+};
+
+std::vector<bool> ColumnasComunes(const FilasLigadas& filas)
+{
+    std::vector<bool> comunes;
+    if (filas.patrones.size() < 2)
+        return comunes;
+    QVarLengthArray<QStringView, 64> primeros;
+    if (!ItemsDe(filas.patrones[0], primeros))
+        return comunes;
+    const auto valoresPrimeros = ValoresDe(filas.valores[0]);
+    // Each item's first value among the row's, or -1 (an item of no mark,
+    // or of more than one).
+    const auto valorDeItem = [](const QVarLengthArray<QStringView, 64>& items) {
+        QVarLengthArray<qsizetype, 64> cual;
+        qsizetype marcas = 0;
+        for (const QStringView item : items) {
+            const qsizetype n = item.count(kMarca);
+            cual.push_back(n == 1 ? marcas : -1);
+            marcas += n;
+        }
+        return cual;
+    };
+    const auto cualPrimero = valorDeItem(primeros);
+    comunes.assign(static_cast<size_t>(primeros.size()), false);
+    bool alguna = false;
+    for (qsizetype c = 0; c < primeros.size(); ++c)
+        alguna = (comunes[static_cast<size_t>(c)] = cualPrimero[c] >= 0) || alguna;
+    QVarLengthArray<QStringView, 64> otros;
+    QVarLengthArray<qsizetype, 64> otrosCual;
+    for (size_t r = 1; r < filas.patrones.size() && alguna; ++r) {
+        const bool igual = filas.patrones[r] == filas.patrones[0];
+        if (!igual) {
+            if (!ItemsDe(filas.patrones[r], otros))
+                return {};
+            otrosCual = valorDeItem(otros);
+        }
+        const auto& items = igual ? primeros : otros;
+        if (items.size() != primeros.size())
+            return {};
+        const auto& cual = igual ? cualPrimero : otrosCual;
+        const auto valores = ValoresDe(filas.valores[r]);
+        alguna = false;
+        for (qsizetype c = 0; c < primeros.size(); ++c) {
+            const size_t k = static_cast<size_t>(c);
+            if (!comunes[k])
+                continue;
+            comunes[k] = (igual || items[c] == primeros[c]) && cual[c] >= 0 && cual[c] < valores.size()
+                && cualPrimero[c] < valoresPrimeros.size() && valores[cual[c]] == valoresPrimeros[cualPrimero[c]];
+            alguna = comunes[k] || alguna;
+        }
+    }
+    if (!alguna)
+        comunes.clear();
+    return comunes;
+}
+
+// A row's pattern in the form that binds its shared columns once: the
+// mark of each shared column followed by its type's letter in capitals and
+// its place among the shared values. `marcas`: for each of the row's marks,
+// whether it is shared.
+QString FormaComun(QStringView patron, const std::vector<bool>& comunes, std::vector<bool>& marcas)
+{
+    QString forma;
+    forma.reserve(patron.size() + 16);
+    forma += u'(';
+    marcas.clear();
+    QVarLengthArray<QStringView, 64> items;
+    ItemsDe(patron, items);
+    qsizetype lugar = 0;
+    for (qsizetype c = 0; c < items.size(); ++c) {
+        if (c > 0)
+            forma += u',';
+        const bool comun = static_cast<size_t>(c) < comunes.size() && comunes[static_cast<size_t>(c)];
+        const QStringView item = items[c];
+        for (qsizetype i = 0; i < item.size(); ++i) {
+            forma += item[i];
+            if (item[i] != kMarca)
+                continue;
+            const char16_t tipo = item[++i].unicode();
+            if (comun) {
+                forma += QChar(char16_t(tipo - u'a' + u'A'));
+                forma += QChar(char16_t(kPrimeraComun + lugar++));
+            } else {
+                forma += QChar(tipo);
+            }
+            marcas.push_back(comun);
+        }
+    }
+    forma += u')';
+    return forma;
+}
+
+// Appends a row's values (each ended by a zero) to `valores`, leaving out
+// the shared ones (`marcas`, FormaComun's) but in the first row, which
+// binds them.
+void AgregaValores(QByteArray& valores, QByteArrayView fila, const std::vector<bool>& marcas, bool primera)
+{
+    if (primera) {
+        valores.append(fila.data(), fila.size());
+        return;
+    }
+    const char* v = fila.data();
+    for (size_t m = 0; m < marcas.size() && v < fila.data() + fila.size(); ++m) {
+        const qsizetype n = static_cast<qsizetype>(std::strlen(v)) + 1;
+        if (!marcas[m])
+            valores.append(v, n);
+        v += n;
+    }
 }
 
 // How many rows of one shape go in one statement: a run of rows is cut
@@ -1928,6 +2117,21 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
             if (oids.size() > 32767)
                 return false;
             const size_t total = filas.size() - 1;
+            // The columns whose value the whole run repeats, bound once in
+            // each statement of several rows: one choice for the run, so
+            // that its statements of 16 and of 4 rows keep one shape each.
+            std::vector<bool> comunes, marcas;
+            QString patronComun;
+            if (total >= static_cast<size_t>(kTramos[std::size(kTramos) - 2])) {
+                FilasLigadas run;
+                run.patrones.assign(total, QStringView(patron));
+                run.valores.reserve(total);
+                for (size_t f = 0; f < total; ++f)
+                    run.valores.push_back(QByteArrayView(valores).sliced(filas[f], filas[f + 1] - filas[f]));
+                comunes = ColumnasComunes(run);
+                if (!comunes.empty())
+                    patronComun = FormaComun(patron, comunes, marcas);
+            }
             size_t k = 0;
             while (k < total) {
                 int tramo = 1;
@@ -1938,13 +2142,24 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
                     }
                 Envio e;
                 e.cabeza = cabezaTxt;
-                e.patron = patron;
                 e.filas = tramo;
-                e.clave = ClaveDe(cabezaTxt, patron, tramo);
-                e.valores = valores.sliced(filas[k], filas[k + static_cast<size_t>(tramo)] - filas[k]);
-                e.tipos.reserve(oids.size() * static_cast<size_t>(tramo));
-                for (int f = 0; f < tramo; ++f)
-                    e.tipos.insert(e.tipos.end(), oids.begin(), oids.end());
+                if (tramo > 1 && !comunes.empty()) {
+                    e.patron = patronComun;
+                    for (int f = 0; f < tramo; ++f) {
+                        const size_t fila = k + static_cast<size_t>(f);
+                        AgregaValores(e.valores,
+                                      QByteArrayView(valores).sliced(filas[fila], filas[fila + 1] - filas[fila]),
+                                      marcas, f == 0);
+                    }
+                    e.tipos = TiposDe(patronComun, tramo);
+                } else {
+                    e.patron = patron;
+                    e.valores = valores.sliced(filas[k], filas[k + static_cast<size_t>(tramo)] - filas[k]);
+                    e.tipos.reserve(oids.size() * static_cast<size_t>(tramo));
+                    for (int f = 0; f < tramo; ++f)
+                        e.tipos.insert(e.tipos.end(), oids.begin(), oids.end());
+                }
+                e.clave = ClaveDe(cabezaTxt, e.patron, tramo);
                 k += static_cast<size_t>(tramo);
                 envios.push_back(std::move(e));
             }
@@ -1959,14 +2174,40 @@ bool ArmaEnvios(const QStringList& sqls, std::vector<Envio>& envios, QSet<QStrin
             QString todas;
             valores.truncate(0);
             bool ligadas = true;
+            // Each row's pattern and where its values begin.
+            QStringList patrones;
+            filas.assign(1, 0);
             for (const QStringView f : variasFilas) {
                 if (!LigaFila(f, patron, valores)) {
                     ligadas = false;
                     break;
                 }
+                patrones << patron;
+                filas.push_back(valores.size());
                 if (!todas.isEmpty())
                     todas += u',';
                 todas += patron;
+            }
+            // The columns every row repeats, bound once.
+            if (ligadas) {
+                FilasLigadas todasLasFilas;
+                for (qsizetype f = 0; f < patrones.size(); ++f) {
+                    const size_t k = static_cast<size_t>(f);
+                    todasLasFilas.patrones.push_back(patrones[f]);
+                    todasLasFilas.valores.push_back(QByteArrayView(valores).sliced(filas[k], filas[k + 1] - filas[k]));
+                }
+                if (const std::vector<bool> comunes = ColumnasComunes(todasLasFilas); !comunes.empty()) {
+                    QByteArray unaVez;
+                    std::vector<bool> marcas;
+                    todas.truncate(0);
+                    for (size_t f = 0; f < todasLasFilas.patrones.size(); ++f) {
+                        if (f > 0)
+                            todas += u',';
+                        todas += FormaComun(todasLasFilas.patrones[f], comunes, marcas);
+                        AgregaValores(unaVez, todasLasFilas.valores[f], marcas, f == 0);
+                    }
+                    valores = unaVez;
+                }
             }
             std::vector<Oid> oids;
             if (ligadas)

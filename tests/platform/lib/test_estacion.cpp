@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,13 @@ TEST(Estacion, ClaveEstacion)
     }
     EXPECT_EQ(Estacion::ClaveEstacion(), Estacion::ClaveEstacion(FuncionesSistema::NombreEquipo(), FuncionesSistema::UsuarioWindows()));
     EXPECT_FALSE(FuncionesSistema::UsuarioWindows().isEmpty());
+    // The names are read once: every later call gives what the system says.
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Estacion::Usuario(), QString::fromLocal8Bit(pw->pw_name));
+        EXPECT_EQ(Estacion::NombreEquipo(), QSysInfo::machineHostName());
+    }
 }
 
 TEST(Estacion, CarpetaDatosDelEntornoYPorDefecto)
@@ -42,12 +51,16 @@ TEST(Estacion, CarpetaDatosDelEntornoYPorDefecto)
     const QByteArray previoData = qgetenv("RECEPCION_DATA");
     const QByteArray previoXdg = qgetenv("XDG_DATA_HOME");
     qputenv("RECEPCION_DATA", (dir.path() + "/datos").toUtf8());
+    // A reader's path follows the same rules and makes no folder.
+    EXPECT_EQ(Estacion::ArchivoDatosParaLeer("CN000pr.INI"), dir.path() + "/datos/CN000pr.INI");
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/datos"));
     EXPECT_EQ(Estacion::CarpetaDatos(), dir.path() + "/datos");
     EXPECT_TRUE(QFileInfo(dir.path() + "/datos").isDir());
     EXPECT_EQ(Estacion::ArchivoDatos("BASES.TXT"), dir.path() + "/datos/BASES.TXT");
     EXPECT_EQ(ArchivoIni::Ruta("CN000pr.INI"), dir.path() + "/datos/CN000pr.INI");
     qunsetenv("RECEPCION_DATA");
     qputenv("XDG_DATA_HOME", (dir.path() + "/xdg").toUtf8());
+    EXPECT_EQ(Estacion::ArchivoDatosParaLeer("Printers.Fis"), dir.path() + "/xdg/recepcion/Printers.Fis");
     EXPECT_EQ(Estacion::CarpetaDatos(), dir.path() + "/xdg/recepcion");
     struct stat st {};
     ASSERT_EQ(stat(QFile::encodeName(dir.path() + "/xdg/recepcion").constData(), &st), 0);
@@ -165,6 +178,11 @@ TEST_F(EstacionPrueba, DigitosMonedaDelAjusteDeLaEstacion)
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "Regional", "DigitosMoneda", "0"));
     EXPECT_EQ(Regional::DigitosMoneda(), 0);
     ASSERT_TRUE(ArchivoIni::EscribeIni(ArchivoIni::ArchivoEstacion(), "Regional", "DigitosMoneda", "dos"));
+    EXPECT_EQ(Regional::DigitosMoneda(), 2);
+    // Without a usable setting the digits follow the locale as it changes.
+    Regional::EstableceLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+    EXPECT_EQ(Regional::DigitosMoneda(), 0);
+    Regional::EstableceLocale(QLocale(QLocale::Spanish, QLocale::Argentina));
     EXPECT_EQ(Regional::DigitosMoneda(), 2);
     Regional::EstableceLocale(previo);
 }

@@ -640,11 +640,14 @@ TEST_P(Batch, PreparedShapesStayWithinTheirLimit)
         for (int c = 0; c < 60 - forma; ++c)
             usadas << QStringLiteral("C%1").arg(c);
         QString texto;
-        for (int fila = 0; fila < 16; ++fila)
+        // Every row its own values, so that none is bound once.
+        for (int fila = 0; fila < 16; ++fila) {
+            ++k;
             texto += QStringLiteral("INSERT INTO A (K, %1) VALUES (%2%3)\r\n")
                          .arg(usadas.join(u','))
-                         .arg(++k)
-                         .arg(QStringLiteral(", 7").repeated(usadas.size()));
+                         .arg(k)
+                         .arg(QStringLiteral(", %1").arg(k).repeated(usadas.size()));
+        }
         ASSERT_TRUE(batch(texto).ok()) << forma << describe();
     }
     EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM A")), QStringList{"96"});
@@ -702,6 +705,71 @@ TEST_P(Batch, StandInsAreReplacedInBoundValues)
               (QStringList{"n1-0042", "n2-0042", "n3-0042", "n4-0042", "n5-0042"}));
     if (postgres()) {
         EXPECT_FALSE(prepared().isEmpty());
+    }
+}
+
+// A value that every row of a statement repeats in the same column is
+// bound once and taken by every row; each row still stores exactly what it
+// stores sent alone. The traps: rows that differ in one column only, a
+// column that repeats in all rows but one (the last of sixteen, or one in
+// the middle), values alike but for a letter's case, a prefix or their
+// type, NULLs in the place of a repeated value, texts with apostrophes and
+// letters beyond ASCII; in a run of single-row INSERTs (cut into statements
+// of 16, 4 and 1 rows) and in one INSERT of several rows.
+TEST_P(Batch, AValueEveryRowRepeatsIsBoundOnce)
+{
+    const QString tabla = QStringLiteral(" (K INT NOT NULL PRIMARY KEY, A VARCHAR(20) NULL, B INT NULL, "
+                                         "C VARCHAR(20) NULL, D DATETIME NULL, M MONEY NULL, N VARCHAR(5) NULL)");
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE S") + tabla).ok());
+    ASSERT_TRUE(cn_.Execute(QStringLiteral("CREATE TABLE U") + tabla).ok());
+    const QString fila = QStringLiteral("INSERT INTO %1 (K, A, B, C, D, M, N) VALUES (%2)");
+    // The rows, each as its values; every row of a run has the same
+    // pattern (a NULL would end the run), so its repeated columns are
+    // decided over the whole run.
+    QStringList corrida;
+    for (int k = 1; k <= 21; ++k) {
+        const QString b = k == 16 ? QStringLiteral("8") : QStringLiteral("7");          // 15 of 16 rows, and all after
+        const QString c = k == 6 ? QStringLiteral("'X'") : QStringLiteral("'x'");        // one in the middle
+        const QString m = k == 21 ? QStringLiteral("12.5") : QStringLiteral("12.50");    // the last row alone
+        corrida << QStringLiteral("%1, 'it''s ñandú', %2, %3, '2026-12-14 10:30:00', %4, 'n'").arg(k).arg(b, c, m);
+    }
+    // One INSERT of several rows: the first row fills columns that the
+    // others leave NULL; A repeats in all but one, B is a text in one row
+    // and a number in the others, C a prefix of another row's.
+    const QStringList varias{
+        QStringLiteral("101, 'D''or', 7, 'ab', '2026-12-14 10:30:00', 5, 'n'"),
+        QStringLiteral("102, 'D''or', '7', 'abc', '2026-12-14 10:30:00', NULL, NULL"),
+        QStringLiteral("103, 'D''or', 7, 'ab', '2026-12-14 10:30:00', NULL, NULL"),
+        QStringLiteral("104, 'D''Or', 7, 'ab', '2026-12-14 10:30:00', NULL, NULL"),
+        QStringLiteral("105, 'D''or', 7, 'ab', '2026-12-14 10:30:00', NULL, NULL"),
+    };
+    QString texto;
+    for (const QString& f : corrida)
+        texto += fila.arg(QStringLiteral("S"), f) + QStringLiteral("\r\n");
+    texto += QStringLiteral("INSERT INTO S (K, A, B, C, D, M, N) VALUES (") + varias.join(QStringLiteral("),\r\n("))
+        + QStringLiteral(")\r\n");
+    ASSERT_TRUE(batch(texto).ok()) << describe();
+    // The same rows one by one, each alone.
+    for (const QString& f : corrida + varias)
+        ASSERT_TRUE(cn_.Execute(fila.arg(QStringLiteral("U"), f)).ok()) << f.toStdString() << describe();
+    const QString lee = QStringLiteral("SELECT K, A, B, C, CAST(D AS VARCHAR(30)), CAST(M * 100 AS INT), N FROM %1 "
+                                       "ORDER BY K");
+    const QStringList guardadas = rows(lee.arg(QStringLiteral("S")));
+    EXPECT_EQ(guardadas.size(), 26);
+    EXPECT_EQ(guardadas.join(u'\n').toStdString(), rows(lee.arg(QStringLiteral("U"))).join(u'\n').toStdString());
+    EXPECT_EQ(rows(QStringLiteral("SELECT B, C, CAST(M * 100 AS INT) FROM S WHERE K IN (5, 6, 16, 21) ORDER BY K"))
+                  .join(u' ')
+                  .toStdString(),
+              "7|x|1250 7|X|1250 8|x|1250 7|x|1250");
+    if (postgres()) {
+        // Over the run, A, D and N repeat (bound once in its statements of
+        // 16 and of 4 rows); K, B, C and M do not (bound in every row). The
+        // INSERT of several rows binds D once: A, B, C and the NULLs differ
+        // between its rows.
+        EXPECT_EQ(rows(preparadas(QStringLiteral("cardinality(parameter_types)"),
+                                  QStringLiteral("statement LIKE 'INSERT INTO S %' ORDER BY 1"))),
+                  (QStringList{"7", QString::number(4 * 4 + 3), QString::number(7 + 4 * 4),
+                               QString::number(16 * 4 + 3)}));
     }
 }
 
