@@ -75,7 +75,7 @@ bool Blanco(QChar c) { return c == u' ' || c == u'\t'; }
 bool FinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
 
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales);
-qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales);
+qsizetype LeeValores(const QString& texto, qsizetype i, qsizetype& cierre, std::vector<Literal>& literales);
 
 // After an item of a parenthesized list, at `i` (blanks passed over): a
 // comma (1, another item follows) or the closing parenthesis (0), passed
@@ -157,21 +157,34 @@ qsizetype LeeFila(const QString& texto, qsizetype i, QString& forma, std::vector
 }
 
 // The values of a row from `i` (after "VALUES ("), its form so far in
-// `forma`. The form is written straight into its storage, with room made
-// first for the rest of the text (a literal's mark is never longer than
-// the literal): its room is kept from row to row.
+// `forma`. Once the row is read, the form is written straight into its
+// storage, with room for the row's values (a literal's mark is never longer
+// than the literal): its room is kept from row to row.
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales)
 {
+    const size_t primero = literales.size();
+    qsizetype cierre = i;
+    const qsizetype fin = LeeValores(texto, i, cierre, literales);
+    if (fin < 0)
+        return fin;
     const qsizetype hecho = forma.size();
-    forma.resize(hecho + texto.size() - i);
+    forma.resize(hecho + cierre - i);
     QChar* const base = forma.data();
     QChar* f = base + hecho;
-    const qsizetype fin = LeeValores(texto, i, f, literales);
-    forma.truncate(fin < 0 ? hecho : f - base);
+    const QChar* s = texto.constData();
+    qsizetype copiado = i;  // the text up to here is in the form
+    for (size_t k = primero; k < literales.size(); ++k) {
+        f = std::copy(s + copiado, s + literales[k].desde, f);
+        *f++ = QChar(literales[k].texto ? u'\x01' : u'\x02');
+        copiado = literales[k].hasta;
+    }
+    f = std::copy(s + copiado, s + cierre, f);
+    forma.truncate(f - base);
     return fin;
 }
 
-qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales)
+// Reads the values; `cierre` gets where the row's closing parenthesis ends.
+qsizetype LeeValores(const QString& texto, qsizetype i, qsizetype& cierre, std::vector<Literal>& literales)
 {
     const QChar* s = texto.constData();
     const qsizetype n = texto.size();
@@ -179,7 +192,6 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
         while (i < n && Blanco(s[i]))
             ++i;
     };
-    qsizetype copiado = i;  // the text up to here is in the form
     for (;;) {
         blancos();
         if (i >= n)
@@ -222,11 +234,6 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
         } else {
             return -1;
         }
-        if (i > desde && !literales.empty() && literales.back().desde == desde) {
-            f = std::copy(s + copiado, s + desde, f);
-            *f++ = QChar(literales.back().texto ? u'\x01' : u'\x02');
-            copiado = i;
-        }
         const int sigue = Separador(s, n, i);
         if (sigue <= 0) {
             if (sigue < 0)
@@ -234,7 +241,7 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
             break;
         }
     }
-    f = std::copy(s + copiado, s + i, f);
+    cierre = i;
     blancos();
     if (i < n && !FinDeLinea(s[i]))
         return -1;
