@@ -375,6 +375,10 @@ std::optional<Translation> Translator::translateRows(const QString& text)
 {
     Translation r;
     QString forma, cabecera;
+    // The form of the last row read by its form, and that form: the rows
+    // of a table follow each other.
+    QString formaPrevia;
+    std::shared_ptr<const RowForm> ultima;
     std::vector<Literal> literales;
     qsizetype corrida = 0;  // where the run not yet translated starts
     // The first line too may be a row.
@@ -402,7 +406,12 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
         std::shared_ptr<const RowForm> molde;
         if (fin > 0)
-            molde = rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
+            molde = ultima && forma == formaPrevia ? ultima
+                                                   : rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
+        if (molde && molde != ultima) {
+            ultima = molde;
+            std::swap(forma, formaPrevia);  // each keeps its room
+        }
         if (!molde) {
             i = SiguienteLinea(text, i);
             if (i < 0)

@@ -521,10 +521,15 @@ QChar* WriteText(QChar* p, QStringView v, bool trim)
             v = v.first(n);
     }
     *p++ = u'\'';
-    for (const QChar c : v) {
-        if (c == u'\'')
+    // Most values hold no apostrophe: copied whole up to the first.
+    const qsizetype llano = v.indexOf(u'\'');
+    p = std::copy_n(v.data(), llano < 0 ? v.size() : llano, p);
+    if (llano >= 0) {
+        for (const QChar c : v.sliced(llano)) {
+            if (c == u'\'')
+                *p++ = c;
             *p++ = c;
-        *p++ = c;
+        }
     }
     *p++ = u'\'';
     return p;
