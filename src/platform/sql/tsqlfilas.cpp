@@ -423,32 +423,26 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         Statement st = molde->proto;
         if (!molde->places.empty()) {
             st.sql = Escribe(*molde, text, literales);
-            r.statements.push_back(std::move(st));
-            alguna = true;
-            corrida = fin;
-            i = SiguienteLinea(text, fin);
-            if (i < 0)
-                return std::nullopt;
-            continue;
-        }
-        st.params.reserve(static_cast<qsizetype>(literales.size()));
-        const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
-        for (size_t k = 0; k < literales.size(); ++k) {
-            const Literal& l = literales[k];
-            if (comoLaPrevia) {
-                const Literal& p = previos[k];
-                const qsizetype largo = l.hasta - l.desde;
-                if (p.hasta - p.desde == largo
-                    && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
-                    st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
-                    continue;
+        } else {
+            st.params.reserve(static_cast<qsizetype>(literales.size()));
+            const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
+            for (size_t k = 0; k < literales.size(); ++k) {
+                const Literal& l = literales[k];
+                if (comoLaPrevia) {
+                    const Literal& p = previos[k];
+                    const qsizetype largo = l.hasta - l.desde;
+                    if (p.hasta - p.desde == largo
+                        && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
+                        st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
+                        continue;
+                    }
                 }
+                st.params.push_back(Valor(text, l));
             }
-            st.params.push_back(Valor(text, l));
+            moldePrevio = molde;
+            std::swap(previos, literales);
+            valoresPrevios = st.params;
         }
-        moldePrevio = molde;
-        std::swap(previos, literales);
-        valoresPrevios = st.params;
         r.statements.push_back(std::move(st));
         alguna = true;
         corrida = fin;
