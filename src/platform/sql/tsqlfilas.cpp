@@ -507,7 +507,7 @@ std::shared_ptr<const RowForm> Translator::rowForm(const QString& forma, QString
             && una.statements[0].params.isEmpty() && dos.statements[0].params.isEmpty()
             && propia.shapes.size() == 1) {
             const ShapeCache::Shape& shape = *propia.shapes.cbegin().value();
-            if (shape.places.size() == literales && shape.compared.size() == literales && shape.fixed.empty()) {
+            if (shape.places.size() == literales && shape.compared.size() == literales) {
                 auto f = std::make_shared<RowForm>();
                 f->proto = una.statements[0];
                 f->places = shape.places;

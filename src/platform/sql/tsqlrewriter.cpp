@@ -144,14 +144,6 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
             known = shapes->shapes.value(key);
         }
         if (known && !binds) {
-            for (const auto& [k, texto] : known->fixed) {
-                if (at(s + k).text != texto) {
-                    known.reset();  // rewritten as a statement of a shape not seen
-                    break;
-                }
-            }
-        }
-        if (known && !binds) {
             // The shape's text with this statement's literals at their places.
             Statement same = known->proto;
             const QString& molde = known->proto.sql;
@@ -234,18 +226,9 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         shapes->shapes.insert(QString(key.constData(), key.size()), std::move(shape));
     };
     if (!key.isEmpty() && error.isEmpty() && !binds) {
-        // Kept only when the literals written at a place of their own are
-        // among those the key leaves out, in order, each written once; the
-        // others the key leaves out are kept with their text.
-        std::vector<std::pair<int, QString>> fijos;
-        size_t j = 0;
-        for (const int k : shapeLiterals(s, e)) {
-            if (j < literals.size() && literals[j] == k)
-                ++j;
-            else
-                fijos.emplace_back(k - s, owned(at(k).text));
-        }
-        bool enOrden = j == literals.size() && st.params.isEmpty();
+        // Kept only when every literal the key leaves out was written once,
+        // in order, each at a place of its own.
+        bool enOrden = literals == shapeLiterals(s, e) && st.params.isEmpty();
         for (size_t k = 0; enOrden && k < places.size(); ++k)
             enOrden = places[k].first <= places[k].second && (k == 0 || places[k - 1].second <= places[k].first)
                 && places[k].second <= st.sql.size()
@@ -254,7 +237,6 @@ void Worker::translateStatement(int s, int e, std::vector<Statement>& out)
         if (enOrden) {
             auto shape = nuevaForma();
             shape->places = std::move(places);
-            shape->fixed = std::move(fijos);
             shape->compared.reserve(literals.size());
             for (int k : literals)
                 shape->compared.push_back(comparedLiteral(k) ? 1 : 0);

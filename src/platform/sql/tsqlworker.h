@@ -29,11 +29,6 @@ struct ShapeCache {
         // the shape fills with its own literals.
         std::vector<std::pair<qsizetype, qsizetype>> places;
         std::vector<char> compared;  // whether each of those literals is compared (see comparedLiteral)
-        // The literals the key leaves out that are not written at a place
-        // of their own (an argument of a function the dialect writes its
-        // own way): their token, from the statement's start, and their
-        // text, which a statement must repeat to take the shape.
-        std::vector<std::pair<int, QString>> fixed;
     };
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const Shape>> shapes;

@@ -448,15 +448,6 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
         {"INSERT INTO A (X, Y) VALUES (N'a', 1), ('b', 2)", "INSERT INTO A (X, Y) VALUES (N'\\c', 3), ('', 4)"},
         {"INSERT INTO A (X, Y) VALUES (UPPER('a'), 1)", "INSERT INTO A (X, Y) VALUES (UPPER('b'), 2)"},
         {"INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'a' + 'b')", "INSERT INTO A (X, Y) VALUES (LEFT('xyz', 1), 'c' + 'd')"},
-        // Literals inside a function the dialect writes its own way, the
-        // same in both or not, beside literals that differ.
-        {"INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'a')", "INSERT INTO A (X, Y) VALUES (LEFT('abc', 2), 'b  ')"},
-        {"UPDATE A SET X = CAST('' AS BIGINT) + 1 WHERE Y = 'a' AND Z = 1",
-         "UPDATE A SET X = CAST('' AS BIGINT) + 1 WHERE Y = 'b ' AND Z = 2"},
-        {"UPDATE A SET X = CAST('7' AS BIGINT) + 1 WHERE Y = 'a' AND Z = 1",
-         "UPDATE A SET X = CAST('8' AS BIGINT) + 1 WHERE Y = 'a' AND Z = 1"},
-        {"SELECT CAST('1' AS INT), SUBSTRING(X, 2, 3) FROM A WHERE Y = 'a'",
-         "SELECT CAST('1' AS INT), SUBSTRING(X, 2, 4) FROM A WHERE Y = 'b'"},
         {"INSERT INTO A (X) SELECT 'a' FROM B WHERE Y = 1", "INSERT INTO A (X) SELECT 'b' FROM B WHERE Y = 2"},
         {"INSERT INTO [A B] ([X Y]) VALUES ('a')", "INSERT INTO [A B] ([X Y]) VALUES ('b')"},
         {"UPDATE A SET X = 'a  ', Z = 3 WHERE Y = 'b  ' AND W IN ('c ', 'd')",
