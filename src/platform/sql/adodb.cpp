@@ -100,8 +100,21 @@ public:
     long lockType = adLockReadOnly;
     QString table;  // source table when the recordset can be edited
     mutable std::vector<Field> fields;
-    std::vector<std::vector<QVariant>> rows;
-    long pos = 0;  // 0-based; -1 before the first row; rows.size() after the last
+    // The rows: the recordset's own, or those read ahead, shared with the
+    // connection (and any other recordset opened on the same read) until
+    // the recordset changes them.
+    std::vector<std::vector<QVariant>> propias;
+    std::shared_ptr<const RowSet> compartidas;
+    const std::vector<std::vector<QVariant>>& rows() const { return compartidas ? compartidas->rows : propias; }
+    std::vector<std::vector<QVariant>>& rowsToChange()
+    {
+        if (compartidas) {
+            propias = compartidas->rows;
+            compartidas.reset();
+        }
+        return propias;
+    }
+    long pos = 0;  // 0-based; -1 before the first row; rows().size() after the last
     long editMode = 0;
     std::vector<QVariant> buffer;
     std::vector<bool> changed;
@@ -110,12 +123,22 @@ public:
     void load(RowSet&& rs)
     {
         fields = std::move(rs.fields);
-        rows = std::move(rs.rows);
+        propias = std::move(rs.rows);
+        compartidas.reset();
         pos = 0;
         editMode = 0;
         open = true;
     }
-    bool onRow() const { return pos >= 0 && pos < static_cast<long>(rows.size()); }
+    void load(std::shared_ptr<const RowSet> rs)
+    {
+        fields = rs->fields;
+        propias.clear();
+        compartidas = std::move(rs);
+        pos = 0;
+        editMode = 0;
+        open = true;
+    }
+    bool onRow() const { return pos >= 0 && pos < static_cast<long>(rows().size()); }
     long indexOf(const QString& name) const
     {
         // Names of another length never match: the folding compare is kept
@@ -152,7 +175,7 @@ public:
             return buffer[static_cast<size_t>(i)];
         if (!onRow())
             return {};
-        return rows[static_cast<size_t>(pos)][static_cast<size_t>(i)];
+        return rows()[static_cast<size_t>(pos)][static_cast<size_t>(i)];
     }
 };
 
@@ -232,7 +255,7 @@ public:
     // engine together.
     bool allOrNothing = false;
     // Reads sent ahead (AnticipaLecturas): the caller's text and its rows.
-    std::vector<std::pair<QString, RowSet>> anticipadas;
+    std::vector<std::pair<QString, std::shared_ptr<const RowSet>>> anticipadas;
     // The reads noted since AnotaLecturas, while `anotando`.
     bool anotando = false;
     QStringList anotadas;
@@ -352,7 +375,9 @@ public:
     bool takeSessionLock(const QString& key);
 
     Status open(const QString& text, const QString& user, const QString& password);
-    Status run(const QString& text, RowSet* rs, long* affected);
+    // `leidas`, where given, gets the rows of a read answered from those
+    // read ahead, shared (rs is then left as it was).
+    Status run(const QString& text, RowSet* rs, long* affected, std::shared_ptr<const RowSet>* leidas = nullptr);
     // The statements of a text already translated.
     Status runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected);
     bool runList(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected, Error* err);
@@ -679,7 +704,7 @@ bool RollbackOnly(const QString& text)
 
 }  // namespace
 
-Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
+Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected, std::shared_ptr<const RowSet>* leidas)
 {
     if (Status s; refusedHere(&s))
         return s;
@@ -721,7 +746,10 @@ Status ConnectionImpl::run(const QString& text, RowSet* rs, long* affected)
                 anotadas << text;
             for (const auto& [texto, filas] : anticipadas) {
                 if (texto == text) {
-                    *rs = filas;
+                    if (leidas)
+                        *leidas = filas;
+                    else
+                        *rs = *filas;
                     return {};
                 }
             }
@@ -1387,7 +1415,7 @@ Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, con
     }
     c->anticipadas.clear();
     for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
-        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::move(filas[i]));
+        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::make_shared<const RowSet>(std::move(filas[i])));
     return s;
 }
 
@@ -1407,7 +1435,7 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos)
     std::vector<RowSet> filas;
     c->backend->execReads(sentencias, &filas);
     for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
-        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::move(filas[i]));
+        c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::make_shared<const RowSet>(std::move(filas[i])));
 }
 
 bool LeeAnticipado(const Connection& cn)
@@ -1634,15 +1662,19 @@ Status Recordset::Open(const QString& source, Connection* activeConnection, long
     static const QRegularExpression bareName(QStringLiteral("^\\s*(\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*)(\\.(\\[[^\\]]+\\]|[A-Za-z_@#][\\w@#$]*))*\\s*$"));
     const QString text = bareName.match(source).hasMatch() ? QStringLiteral("SELECT * FROM ") + source.trimmed() : source;
     RowSet rows;
-    const Status s = activeConnection->impl()->run(text, &rows, nullptr);
+    std::shared_ptr<const RowSet> leidas;
+    const Status s = activeConnection->impl()->run(text, &rows, nullptr, &leidas);
     if (!s.ok())
         return s;
-    if (!rows.hasRows)
+    if (!(leidas ? leidas->hasRows : rows.hasRows))
         return {};  // a statement without rows leaves the recordset closed
     impl_->conn = activeConnection;
     impl_->lockType = lockType;
     impl_->table = lockType == adLockReadOnly || lockType == adLockUnspecified ? QString() : singleTable(text);
-    impl_->load(std::move(rows));
+    if (leidas)
+        impl_->load(std::move(leidas));
+    else
+        impl_->load(std::move(rows));
     return {};
 }
 
@@ -1653,7 +1685,8 @@ Status Recordset::Close()
     if (impl_->editMode != 0)
         return rsError(adErrIllegalOperation, QStringLiteral("Operation is not allowed in this context."));
     impl_->open = false;
-    impl_->rows.clear();
+    impl_->propias.clear();
+    impl_->compartidas.reset();
     impl_->fields.clear();
     impl_->table.clear();
     return {};
@@ -1666,12 +1699,12 @@ long Recordset::State() const
 
 bool Recordset::BOF() const
 {
-    return !impl_->open || impl_->rows.empty() || impl_->pos < 0;
+    return !impl_->open || impl_->rows().empty() || impl_->pos < 0;
 }
 
 bool Recordset::EOF() const
 {
-    return !impl_->open || impl_->rows.empty() || impl_->pos >= static_cast<long>(impl_->rows.size());
+    return !impl_->open || impl_->rows().empty() || impl_->pos >= static_cast<long>(impl_->rows().size());
 }
 
 namespace {
@@ -1701,7 +1734,7 @@ Status Recordset::MoveLast()
     if (impl_->editMode != 0)
         if (Status s = Update(); !s.ok())
             return s;
-    impl_->pos = impl_->rows.empty() ? 0 : static_cast<long>(impl_->rows.size()) - 1;
+    impl_->pos = impl_->rows().empty() ? 0 : static_cast<long>(impl_->rows().size()) - 1;
     return {};
 }
 
@@ -1733,7 +1766,7 @@ Status Recordset::MovePrevious()
 
 long Recordset::RecordCount() const
 {
-    return impl_->open ? static_cast<long>(impl_->rows.size()) : -1;
+    return impl_->open ? static_cast<long>(impl_->rows().size()) : -1;
 }
 
 long Recordset::AbsolutePosition() const
@@ -1809,7 +1842,7 @@ Status Recordset::SetValue(const QString& name, const QVariant& value)
     if (impl_->editMode == 0) {
         if (!impl_->onRow())
             return noCurrent();
-        impl_->buffer = impl_->rows[static_cast<size_t>(impl_->pos)];
+        impl_->buffer = impl_->rows()[static_cast<size_t>(impl_->pos)];
         impl_->changed.assign(impl_->fields.size(), false);
         impl_->editMode = 1;
     }
@@ -1855,7 +1888,7 @@ Status Recordset::Update()
                                    .arg(quote(impl_->table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     } else {
         QStringList sets, where;
-        const auto& old = impl_->rows[static_cast<size_t>(impl_->pos)];
+        const auto& old = impl_->rows()[static_cast<size_t>(impl_->pos)];
         for (size_t i = 0; i < impl_->fields.size(); ++i) {
             if (!impl_->changed[i])
                 continue;
@@ -1908,10 +1941,10 @@ Status Recordset::Update()
                     impl_->buffer[i] = id;
             }
         }
-        impl_->rows.push_back(impl_->buffer);
-        impl_->pos = static_cast<long>(impl_->rows.size()) - 1;
+        impl_->rowsToChange().push_back(impl_->buffer);
+        impl_->pos = static_cast<long>(impl_->rows().size()) - 1;
     } else {
-        impl_->rows[static_cast<size_t>(impl_->pos)] = impl_->buffer;
+        impl_->rowsToChange()[static_cast<size_t>(impl_->pos)] = impl_->buffer;
     }
     impl_->editMode = 0;
     return {};

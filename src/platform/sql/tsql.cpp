@@ -72,9 +72,8 @@ std::shared_ptr<const Translation> Translator::Translate(const QString& text)
     // Long texts (a save's batch) are one-offs: neither looked up nor kept,
     // their statements go through the shapes alone.
     if (text.size() > 4 * 1024) {
-        if (dialect_ == Dialect::SQLite)
-            if (auto filas = translateRows(text))
-                return std::make_shared<const Translation>(std::move(*filas));
+        if (auto filas = translateRows(text))
+            return std::make_shared<const Translation>(std::move(*filas));
         return std::make_shared<const Translation>(translate(text, shapes_.get()));
     }
     {

@@ -77,6 +77,7 @@ struct Translation {
 };
 
 struct ShapeCache;
+struct RowForm;
 
 class Translator {
 public:
@@ -112,7 +113,7 @@ private:
     std::optional<Translation> translateRows(const QString& text);
     // The statement of a row's form (its text without its literals), found
     // or made from `linea`, its first row; null when the form is not read so.
-    std::shared_ptr<const Statement> rowForm(const QString& forma, QStringView linea, size_t literales);
+    std::shared_ptr<const RowForm> rowForm(const QString& forma, QStringView linea, size_t literales);
 
     Dialect dialect_;
     TextColumnProbe probe_;
@@ -120,7 +121,7 @@ private:
     std::mutex mutex_;
     QHash<QString, std::shared_ptr<const Translation>> cache_;
     std::unique_ptr<ShapeCache> shapes_;
-    QHash<QString, std::shared_ptr<const Statement>> rows_;  // by row form (under mutex_)
+    QHash<QString, std::shared_ptr<const RowForm>> rows_;  // by row form (under mutex_)
 };
 
 }  // namespace tsql

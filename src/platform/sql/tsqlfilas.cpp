@@ -1,4 +1,4 @@
-// A save's batch on SQLite: its rows of literals read without the tokenizer.
+// A save's batch: its rows of literals read without the tokenizer.
 //
 // A save writes most of its rows as one statement each, on a line of its
 // own, of the form
@@ -17,15 +17,32 @@
 // does not (a literal kept in the statement's text, a sign taken into the
 // value) is kept as not to be read this way.
 //
+// Where the dialect writes literals into the statement (PostgreSQL), the
+// form keeps the statement its first row translates to and where each
+// literal stands in it, as the shape cache finds them; a row of the form
+// is that text with its own literals written at those places. The form is
+// kept only when that writing gives exactly the full translation of its
+// first row and of the row with a distinct value in each literal (texts
+// with a trailing blank, which a compared literal loses).
+//
 // A run between rows is translated on its own; a run that cannot be (an IF
 // or a BEGIN whose statement is the next row) sends the whole batch through
 // the full translation, which then reads it as one text.
-#include "platform/sql/tsqltokens.h"
+#include "platform/sql/tsqlworker.h"
 
 #include <algorithm>
 #include <array>
 
 namespace tsql {
+
+// A form of row: the statement its rows translate to and, where the dialect
+// writes the literals into it, where each literal stands in its text and
+// whether it loses its trailing blanks there.
+struct RowForm {
+    Statement proto;  // without params
+    std::vector<std::pair<qsizetype, qsizetype>> places;
+    std::vector<char> compared;
+};
 
 namespace {
 
@@ -58,7 +75,7 @@ bool Blanco(QChar c) { return c == u' ' || c == u'\t'; }
 bool FinDeLinea(QChar c) { return c == u'\r' || c == u'\n'; }
 
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales);
-qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales);
+qsizetype LeeValores(const QString& texto, qsizetype i, qsizetype& cierre, std::vector<Literal>& literales);
 
 // After an item of a parenthesized list, at `i` (blanks passed over): a
 // comma (1, another item follows) or the closing parenthesis (0), passed
@@ -140,21 +157,34 @@ qsizetype LeeFila(const QString& texto, qsizetype i, QString& forma, std::vector
 }
 
 // The values of a row from `i` (after "VALUES ("), its form so far in
-// `forma`. The form is written straight into its storage, with room made
-// first for the rest of the text (a literal's mark is never longer than
-// the literal): its room is kept from row to row.
+// `forma`. Once the row is read, the form is written straight into its
+// storage, with room for the row's values (a literal's mark is never longer
+// than the literal): its room is kept from row to row.
 qsizetype LeeValores(const QString& texto, qsizetype i, QString& forma, std::vector<Literal>& literales)
 {
+    const size_t primero = literales.size();
+    qsizetype cierre = i;
+    const qsizetype fin = LeeValores(texto, i, cierre, literales);
+    if (fin < 0)
+        return fin;
     const qsizetype hecho = forma.size();
-    forma.resize(hecho + texto.size() - i);
+    forma.resize(hecho + cierre - i);
     QChar* const base = forma.data();
     QChar* f = base + hecho;
-    const qsizetype fin = LeeValores(texto, i, f, literales);
-    forma.truncate(fin < 0 ? hecho : f - base);
+    const QChar* s = texto.constData();
+    qsizetype copiado = i;  // the text up to here is in the form
+    for (size_t k = primero; k < literales.size(); ++k) {
+        f = std::copy(s + copiado, s + literales[k].desde, f);
+        *f++ = QChar(literales[k].texto ? u'\x01' : u'\x02');
+        copiado = literales[k].hasta;
+    }
+    f = std::copy(s + copiado, s + cierre, f);
+    forma.truncate(f - base);
     return fin;
 }
 
-qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<Literal>& literales)
+// Reads the values; `cierre` gets where the row's closing parenthesis ends.
+qsizetype LeeValores(const QString& texto, qsizetype i, qsizetype& cierre, std::vector<Literal>& literales)
 {
     const QChar* s = texto.constData();
     const qsizetype n = texto.size();
@@ -162,7 +192,6 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
         while (i < n && Blanco(s[i]))
             ++i;
     };
-    qsizetype copiado = i;  // the text up to here is in the form
     for (;;) {
         blancos();
         if (i >= n)
@@ -205,11 +234,6 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
         } else {
             return -1;
         }
-        if (i > desde && !literales.empty() && literales.back().desde == desde) {
-            f = std::copy(s + copiado, s + desde, f);
-            *f++ = QChar(literales.back().texto ? u'\x01' : u'\x02');
-            copiado = i;
-        }
         const int sigue = Separador(s, n, i);
         if (sigue <= 0) {
             if (sigue < 0)
@@ -217,7 +241,7 @@ qsizetype LeeValores(const QString& texto, qsizetype i, QChar*& f, std::vector<L
             break;
         }
     }
-    f = std::copy(s + copiado, s + i, f);
+    cierre = i;
     blancos();
     if (i < n && !FinDeLinea(s[i]))
         return -1;
@@ -260,6 +284,41 @@ QVariant Valor(const QString& texto, const Literal& l)
     if (l.doble)
         v.replace(QStringLiteral("''"), QStringLiteral("'"));  // a doubled quote is one
     return v;
+}
+
+// The statement of a row of `forma` (which writes its literals into the
+// text): the form's text with the row's literals written at their places.
+QString Escribe(const RowForm& forma, const QString& texto, const std::vector<Literal>& literales)
+{
+    const QString& molde = forma.proto.sql;
+    qsizetype largo = molde.size();
+    for (const Literal& l : literales)
+        largo += 2 + 2 * (l.hasta - l.desde);
+    QString sql(largo, Qt::Uninitialized);
+    QChar* const inicio = sql.data();
+    QChar* p = inicio;
+    qsizetype desde = 0;
+    for (size_t k = 0; k < literales.size(); ++k) {
+        const Literal& l = literales[k];
+        p = std::copy_n(molde.constData() + desde, forma.places[k].first - desde, p);
+        if (!l.texto) {
+            p = std::copy_n(texto.constData() + l.desde, l.hasta - l.desde, p);
+        } else {
+            const qsizetype a = l.desde + (texto[l.desde] == u'\'' ? 1 : 2);
+            const QStringView v(texto.constData() + a, l.hasta - 1 - a);
+            if (l.doble) {
+                QString llano = v.toString();
+                llano.replace(QStringLiteral("''"), QStringLiteral("'"));  // a doubled quote is one
+                p = detail::WriteText(p, llano, forma.compared[k] != 0);
+            } else {
+                p = detail::WriteText(p, v, forma.compared[k] != 0);
+            }
+        }
+        desde = forma.places[k].second;
+    }
+    p = std::copy_n(molde.constData() + desde, molde.size() - desde, p);
+    sql.truncate(p - inicio);
+    return sql;
 }
 
 // Where the next line that may be a row starts, from `i` (outside any
@@ -316,6 +375,10 @@ std::optional<Translation> Translator::translateRows(const QString& text)
 {
     Translation r;
     QString forma, cabecera;
+    // The form of the last row read by its form, and that form: the rows
+    // of a table follow each other.
+    QString formaPrevia;
+    std::shared_ptr<const RowForm> ultima;
     std::vector<Literal> literales;
     qsizetype corrida = 0;  // where the run not yet translated starts
     // The first line too may be a row.
@@ -336,14 +399,19 @@ std::optional<Translation> Translator::translateRows(const QString& text)
     // The last row bound and its values: a row of the same form that
     // writes a literal as that row did (the voucher's key, its date, a
     // unit) shares the value read there.
-    std::shared_ptr<const Statement> moldePrevio;
+    std::shared_ptr<const RowForm> moldePrevio;
     std::vector<Literal> previos;
     QVariantList valoresPrevios;
     while (i < text.size()) {
         const qsizetype fin = text[i] == u'I' ? LeeFila(text, i, forma, literales, &cabecera) : -1;
-        std::shared_ptr<const Statement> molde;
+        std::shared_ptr<const RowForm> molde;
         if (fin > 0)
-            molde = rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
+            molde = ultima && forma == formaPrevia ? ultima
+                                                   : rowForm(forma, QStringView(text).sliced(i, fin - i), literales.size());
+        if (molde && molde != ultima) {
+            ultima = molde;
+            std::swap(forma, formaPrevia);  // each keeps its room
+        }
         if (!molde) {
             i = SiguienteLinea(text, i);
             if (i < 0)
@@ -352,25 +420,29 @@ std::optional<Translation> Translator::translateRows(const QString& text)
         }
         if (!traduceCorrida(i))
             return std::nullopt;
-        Statement st = *molde;
-        st.params.reserve(static_cast<qsizetype>(literales.size()));
-        const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
-        for (size_t k = 0; k < literales.size(); ++k) {
-            const Literal& l = literales[k];
-            if (comoLaPrevia) {
-                const Literal& p = previos[k];
-                const qsizetype largo = l.hasta - l.desde;
-                if (p.hasta - p.desde == largo
-                    && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
-                    st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
-                    continue;
+        Statement st = molde->proto;
+        if (!molde->places.empty()) {
+            st.sql = Escribe(*molde, text, literales);
+        } else {
+            st.params.reserve(static_cast<qsizetype>(literales.size()));
+            const bool comoLaPrevia = molde == moldePrevio && previos.size() == literales.size();
+            for (size_t k = 0; k < literales.size(); ++k) {
+                const Literal& l = literales[k];
+                if (comoLaPrevia) {
+                    const Literal& p = previos[k];
+                    const qsizetype largo = l.hasta - l.desde;
+                    if (p.hasta - p.desde == largo
+                        && QStringView(text).sliced(p.desde, largo) == QStringView(text).sliced(l.desde, largo)) {
+                        st.params.push_back(valoresPrevios.at(static_cast<qsizetype>(k)));
+                        continue;
+                    }
                 }
+                st.params.push_back(Valor(text, l));
             }
-            st.params.push_back(Valor(text, l));
+            moldePrevio = molde;
+            std::swap(previos, literales);
+            valoresPrevios = st.params;
         }
-        moldePrevio = molde;
-        std::swap(previos, literales);
-        valoresPrevios = st.params;
         r.statements.push_back(std::move(st));
         alguna = true;
         corrida = fin;
@@ -383,7 +455,7 @@ std::optional<Translation> Translator::translateRows(const QString& text)
     return r;
 }
 
-std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStringView linea, size_t literales)
+std::shared_ptr<const RowForm> Translator::rowForm(const QString& forma, QStringView linea, size_t literales)
 {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -394,7 +466,8 @@ std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStri
     const QString fila = linea.toString();
     // The first row of this form: translated in full, and again with a
     // distinct value in each literal, which must come back bound in order.
-    std::shared_ptr<const Statement> molde;
+    std::shared_ptr<const RowForm> molde;
+    const bool escritos = dialect_ == Dialect::PostgreSQL;  // the dialect writes literals into the text
     QString otra;
     std::vector<Literal> suyos;
     QString formaFila;
@@ -406,7 +479,7 @@ std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStri
         otra += QStringView(fila).sliced(copiado, l.desde - copiado);
         esperados.push_back(Valor(fila, l));
         if (l.texto) {
-            const QString v = QStringLiteral("v%1").arg(k);
+            const QString v = escritos ? QStringLiteral("v%1 ").arg(k) : QStringLiteral("v%1").arg(k);
             otra += QLatin1Char('\'') + v + QLatin1Char('\'');
             distintos.push_back(v);
         } else {
@@ -417,17 +490,46 @@ std::shared_ptr<const Statement> Translator::rowForm(const QString& forma, QStri
         copiado = l.hasta;
     }
     otra += QStringView(fila).sliced(copiado);
-    const Translation una = translate(fila, nullptr);
-    const Translation dos = translate(otra, nullptr);
     const auto sola = [](const Translation& t) {
         return t.ok() && t.statements.size() == 1 && t.statements[0].kind == Statement::Sql
             && t.statements[0].thenPart.empty() && t.statements[0].elsePart.empty();
     };
-    if (suyos.size() == literales && sola(una) && sola(dos) && una.statements[0].sql == dos.statements[0].sql
-        && una.statements[0].params == esperados && dos.statements[0].params == distintos) {
-        auto st = std::make_shared<Statement>(una.statements[0]);
-        st->params.clear();
-        molde = std::move(st);
+    if (escritos) {
+        // Where the literals stand: the shape the translation of the row
+        // makes, alone in a cache of its own.
+        ShapeCache propia;
+        const Translation una = translate(fila, &propia);
+        const Translation dos = translate(otra, nullptr);
+        std::vector<Literal> otros;
+        QString formaOtra;
+        LeeFila(otra, 0, formaOtra, otros);
+        if (suyos.size() == literales && otros.size() == literales && sola(una) && sola(dos)
+            && una.statements[0].params.isEmpty() && dos.statements[0].params.isEmpty()
+            && propia.shapes.size() == 1) {
+            const ShapeCache::Shape& shape = *propia.shapes.cbegin().value();
+            if (shape.places.size() == literales && shape.compared.size() == literales) {
+                auto f = std::make_shared<RowForm>();
+                f->proto = una.statements[0];
+                f->places = shape.places;
+                f->compared = shape.compared;
+                const Statement& a = una.statements[0];
+                const Statement& b = dos.statements[0];
+                if (Escribe(*f, fila, suyos) == a.sql && Escribe(*f, otra, otros) == b.sql
+                    && a.returnsRows == b.returnsRows && a.changesSchema == b.changesSchema && a.table == b.table
+                    && a.usesTrancount == b.usesTrancount)
+                    molde = std::move(f);
+            }
+        }
+    } else {
+        const Translation una = translate(fila, nullptr);
+        const Translation dos = translate(otra, nullptr);
+        if (suyos.size() == literales && sola(una) && sola(dos) && una.statements[0].sql == dos.statements[0].sql
+            && una.statements[0].params == esperados && dos.statements[0].params == distintos) {
+            auto f = std::make_shared<RowForm>();
+            f->proto = una.statements[0];
+            f->proto.params.clear();
+            molde = std::move(f);
+        }
     }
     std::lock_guard<std::mutex> lock(mutex_);
     if (rows_.size() > 4000)

@@ -508,17 +508,12 @@ bool Worker::renderFunction(int i, int e, QString& out, int& next, Statement* st
     return true;
 }
 
-QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
+QChar* WriteText(QChar* p, QStringView v, bool trim)
 {
-    if (t.kind != Token::String) {
-        std::copy_n(t.text.constData(), t.text.size(), p);
-        return p + t.text.size();
-    }
-    QStringView v(t.text);
     // A compared literal loses its trailing blanks where the dialect wants
     // it, but an all-blank one stays: it is compared with blanks cut from a
     // fixed-width text (e.g. a SUBSTRING of a key).
-    if (compared && trimsComparedLiterals()) {
+    if (trim) {
         qsizetype n = v.size();
         while (n > 0 && v[n - 1] == u' ')
             --n;
@@ -526,13 +521,27 @@ QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
             v = v.first(n);
     }
     *p++ = u'\'';
-    for (const QChar c : v) {
-        if (c == u'\'')
+    // Most values hold no apostrophe: copied whole up to the first.
+    const qsizetype llano = v.indexOf(u'\'');
+    p = std::copy_n(v.data(), llano < 0 ? v.size() : llano, p);
+    if (llano >= 0) {
+        for (const QChar c : v.sliced(llano)) {
+            if (c == u'\'')
+                *p++ = c;
             *p++ = c;
-        *p++ = c;
+        }
     }
     *p++ = u'\'';
     return p;
+}
+
+QChar* Worker::writeValue(QChar* p, const Token& t, bool compared) const
+{
+    if (t.kind != Token::String) {
+        std::copy_n(t.text.constData(), t.text.size(), p);
+        return p + t.text.size();
+    }
+    return WriteText(p, t.text, compared && trimsComparedLiterals());
 }
 
 void Worker::appendValue(QString& out, const Token& t, bool compared) const

@@ -104,5 +104,10 @@ inline QString owned(const QString& t)
 // A bound number keeps its kind: whole numbers as integers.
 QVariant numberValue(const QString& text);
 QString quoteString(const QString& v);
+// A text literal's value written at p as the dialects that write literals
+// into the statement write it ('' for an apostrophe), without its trailing
+// blanks when `trim` (see Worker::trimsComparedLiterals); p has room for
+// 2 + 2 * v.size() characters. Returns the end of what was written.
+QChar* WriteText(QChar* p, QStringView v, bool trim);
 
 }  // namespace tsql::detail

@@ -171,6 +171,35 @@ TEST_P(LecturasAnticipadas, LoQueNoEsUnaLecturaDescartaLoAnticipado)
     }
 }
 
+// Recordsets opened on a read answered from the rows read ahead share
+// those rows until one of them changes its own: the change is that
+// recordset's alone, and the others, and the read ahead, keep the rows as
+// they were read.
+TEST_P(LecturasAnticipadas, UnRecordsetQueCambiaSusFilasNoCambiaLasDeLosDemas)
+{
+    AnticipaLecturas(cn_, {kCaja, kNotas});
+    Recordset editado, otro;
+    ASSERT_TRUE(editado.Open(kNotas, &cn_, adOpenStatic, adLockOptimistic).ok());
+    ASSERT_TRUE(otro.Open(kNotas, &cn_).ok());
+    const bool anticipada = LecturaAnticipada(cn_, kNotas);
+    ASSERT_TRUE(editado.SetValue(QStringLiteral("TEXTO"), QStringLiteral("cambiado")).ok());
+    ASSERT_TRUE(editado.Update().ok());
+    ASSERT_TRUE(editado.AddNew().ok());
+    ASSERT_TRUE(editado.SetValue(QStringLiteral("ID"), 5).ok());
+    ASSERT_TRUE(editado.SetValue(QStringLiteral("TEXTO"), QStringLiteral("nueva")).ok());
+    ASSERT_TRUE(editado.Update().ok());
+    EXPECT_EQ(editado.RecordCount(), 2);
+    ASSERT_TRUE(editado.MoveFirst().ok());
+    EXPECT_EQ(editado.Text(QStringLiteral("TEXTO")).trimmed().toStdString(), "cambiado");
+    EXPECT_EQ(otro.RecordCount(), 1);
+    EXPECT_EQ(otro.Text(QStringLiteral("TEXTO")).trimmed().toStdString(), "uno");
+    if (anticipada && LecturaAnticipada(cn_, kNotas)) {
+        EXPECT_EQ(Lee(kNotas).toStdString(), "1|uno");
+    }
+    EXPECT_EQ(Lee(QStringLiteral("SELECT ID, TEXTO FROM TA_NOTAS WHERE ID > 0 ORDER BY ID")).toStdString(),
+              "1|cambiado\n5|nueva");
+}
+
 // A read that fails in the message sent ahead is no one's error there: it
 // fails at its own read, with its own error, and the reads after it run on
 // their own. Inside a transaction, what the transaction wrote before stays.

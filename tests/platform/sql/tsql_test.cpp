@@ -481,9 +481,10 @@ TEST(TsqlCache, StatementsOfOneShapeTranslateAsThemselves)
     }
 }
 
-// A save's batch (longer than the texts the cache keeps) translates as its
-// statements do one by one, whether its rows of literals are read by their
-// form or not: each case is a block of lines repeated with other literals.
+// A save's batch (longer than the texts the cache keeps) translates, in either
+// dialect, as its statements do one by one, whether its rows of literals are
+// read by their form or not: each case is a block of lines repeated with
+// other literals.
 TEST(TsqlCache, BatchRowsTranslateAsTheFullTranslation)
 {
     const std::vector<const char*> bloques = {
@@ -515,25 +516,35 @@ TEST(TsqlCache, BatchRowsTranslateAsTheFullTranslation)
         "INSERT INTO V (TC,N) VALUES ('H',%1 + 1)\r"
         "INSERT INTO V (TC,ID) VALUES ('I','%1'),\r('J','%1')\r"
         "INSERT INTO V (TC,N) VALUES ('K',1e3)\r",
+        // Texts with trailing blanks (which a compared literal loses where
+        // the statement's text carries its literals), all blank, blanks and
+        // quotes mixed, empty, not ASCII; the first row of their form without.
+        "INSERT INTO V (TC,ID,E,F) VALUES ('PE','%1','a',N'b')\r"
+        "INSERT INTO V (TC,ID,E,F) VALUES ('PE  ','%1 ','   ',N' a''  ')\r"
+        "INSERT INTO V (TC,ID,E,F) VALUES ('','%1','\t  ',' ''%1'' ')\r"
+        "INSERT INTO V (TC,ID,E,F) VALUES ('x\t ',' %1',' ','''')\r"
+        "INSERT INTO V (TC,ID,E,F) VALUES ('PE','%1','\u00e1\u00f1 ',N'\u00fc')\r",
         // A text that cannot be translated stays refused.
         "INSERT INTO V (TC,ID) VALUES ('L','%1')\rIF EXISTS (SELECT 1 FROM V WHERE ID = '%1')\r",
     };
-    for (const char* bloque : bloques) {
-        QString texto = QStringLiteral("BEGIN TRANSACTION\r");
-        for (int i = 0; texto.size() <= 5 * 1024; ++i)
-            texto += QString::fromUtf8(bloque).arg(i);
-        tsql::Translator tr(tsql::Dialect::SQLite);
-        for (int vez = 0; vez < 2; ++vez) {
-            const auto lote = tr.Translate(texto);
-            const tsql::Translation fresh = tr.TranslateUncached(texto);
-            ASSERT_EQ(lote->error, fresh.error) << bloque;
-            ASSERT_EQ(lote->statements.size(), fresh.statements.size()) << bloque;
-            for (size_t k = 0; k < fresh.statements.size(); ++k) {
-                EXPECT_EQ(lote->statements[k].kind, fresh.statements[k].kind) << bloque << " #" << k;
-                EXPECT_EQ(lote->statements[k].sql, fresh.statements[k].sql) << bloque << " #" << k;
-                EXPECT_EQ(lote->statements[k].params, fresh.statements[k].params) << bloque << " #" << k;
-                EXPECT_EQ(lote->statements[k].thenPart.size(), fresh.statements[k].thenPart.size()) << bloque;
-                EXPECT_EQ(lote->statements[k].elsePart.size(), fresh.statements[k].elsePart.size()) << bloque;
+    for (const tsql::Dialect d : {tsql::Dialect::SQLite, tsql::Dialect::PostgreSQL}) {
+        for (const char* bloque : bloques) {
+            QString texto = QStringLiteral("BEGIN TRANSACTION\r");
+            for (int i = 0; texto.size() <= 5 * 1024; ++i)
+                texto += QString::fromUtf8(bloque).arg(i);
+            tsql::Translator tr(d);
+            for (int vez = 0; vez < 2; ++vez) {
+                const auto lote = tr.Translate(texto);
+                const tsql::Translation fresh = tr.TranslateUncached(texto);
+                ASSERT_EQ(lote->error, fresh.error) << bloque;
+                ASSERT_EQ(lote->statements.size(), fresh.statements.size()) << bloque;
+                for (size_t k = 0; k < fresh.statements.size(); ++k) {
+                    EXPECT_EQ(lote->statements[k].kind, fresh.statements[k].kind) << bloque << " #" << k;
+                    EXPECT_EQ(lote->statements[k].sql, fresh.statements[k].sql) << bloque << " #" << k;
+                    EXPECT_EQ(lote->statements[k].params, fresh.statements[k].params) << bloque << " #" << k;
+                    EXPECT_EQ(lote->statements[k].thenPart.size(), fresh.statements[k].thenPart.size()) << bloque;
+                    EXPECT_EQ(lote->statements[k].elsePart.size(), fresh.statements[k].elsePart.size()) << bloque;
+                }
             }
         }
     }
