@@ -9,11 +9,8 @@
 #include "platform/ui/operador.h"
 #include "stationfiles/archivosestacion.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <exception>
-#include <optional>
-#include <sys/stat.h>
 
 namespace fiscal {
 
@@ -105,27 +102,6 @@ QString LimpiaCadena(const QString& Texto)
     return t.trimmed();
 }
 
-namespace {
-
-// What the file at `ruta` holds, where it is a file that can be read (one
-// look at it, and a read only when it holds a whole record); nothing where
-// it is missing or cannot be read.
-std::optional<QByteArray> ContenidoRegistros(const QString& ruta, int largo)
-{
-    const QByteArray nombre = QFile::encodeName(ruta);
-    struct stat st {};
-    if (::stat(nombre.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    if (st.st_size < largo)
-        return QByteArray();
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return f.readAll();
-}
-
-}  // namespace
-
 void LeeImpresoraFiscal(bool& Encontrada)
 {
     using R = stationfiles::RegistroImpresoraFiscal;
@@ -133,23 +109,21 @@ void LeeImpresoraFiscal(bool& Encontrada)
     // No other station's record may stand as this station's printer: the
     // copy is blank until this station's record is found.
     actual = fiscal::RegistroImpresoraFiscal{};
-    // The file is read at every call: the printers' window may change it.
+    // The file is read at every call (the printers' window may change it),
+    // in one reading.
     const QString nombre = QLatin1String(R::Archivo);
-    std::optional<QByteArray> datos = ContenidoRegistros(platform::lib::Estacion::ArchivoDatosParaLeer(nombre), R::Largo);
-    if (!datos) {
+    const platform::lib::ArchivoRegistros archivo(platform::lib::Estacion::ArchivoDatosParaLeer(nombre), R::Largo);
+    if (!archivo.Existe()) {
         // A missing file is made, empty, in the data folder.
-        platform::lib::ArchivoRegistros archivo(platform::lib::Estacion::ArchivoDatos(nombre), R::Largo);
-        archivo.Crea();
-        datos = ContenidoRegistros(archivo.Ruta(), R::Largo);
-        if (!datos)
-            return;
+        platform::lib::ArchivoRegistros(platform::lib::Estacion::ArchivoDatos(nombre), R::Largo).Crea();
+        return;
     }
-    const qsizetype cantidad = datos->size() / R::Largo;
-    if (cantidad == 0)
+    const std::vector<QByteArray> registros = archivo.LeeTodos();
+    if (registros.empty())
         return;
     const QString clave = platform::lib::Estacion::EquipoUsuario().trimmed();
-    for (qsizetype n = 0; n < cantidad; ++n) {
-        const QStringList c = R::Formato().Separa(datos->mid(n * R::Largo, R::Largo));
+    for (const QByteArray& registro : registros) {
+        const QStringList c = R::Formato().Separa(registro);
         if (LimpiaCadena(c.value(R::Estacion)).compare(clave, Qt::CaseInsensitive) != 0) continue;
         if (LimpiaCadena(c.value(R::Modelo)).isEmpty()) continue;
         actual = fiscal::RegistroImpresoraFiscal{c.value(R::Estacion),          c.value(R::Modelo),

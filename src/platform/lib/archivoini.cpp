@@ -114,6 +114,13 @@ QString ArchivoIni::Ruta(const QString& archivo)
     return Estacion::ArchivoDatos(archivo);
 }
 
+QString ArchivoIni::RutaParaLeer(const QString& archivo)
+{
+    if (QDir::isAbsolutePath(archivo))
+        return QDir::cleanPath(archivo);
+    return Estacion::ArchivoDatosParaLeer(archivo);
+}
+
 QString ArchivoIni::LeeIni(const QString& archivo, const QString& seccion, const QString& clave,
                            const QString& porDefecto)
 {

@@ -23,6 +23,9 @@ public:
     static QString ArchivoEstacion() { return QStringLiteral("CN000pr.INI"); }
     // The full path of `archivo` (relative names: in the data folder).
     static QString Ruta(const QString& archivo);
+    // The same path for a reader that takes a missing file as none: the data
+    // folder is neither looked at nor made.
+    static QString RutaParaLeer(const QString& archivo);
 
     // The key's value as text, or `porDefecto` when the file, the section or
     // the key is missing.

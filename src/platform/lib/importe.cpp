@@ -1,11 +1,9 @@
 #include "platform/lib/importe.h"
 
 #include "platform/lib/archivoini.h"
-#include "platform/lib/estacion.h"
 #include "platform/lib/lecturanumero.h"
 #include "platform/ui/separadordecimal.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QMutex>
@@ -496,9 +494,7 @@ int Regional::DigitosMoneda()
     }
     // Amounts are formatted often: the setting is read again only when the
     // file changes (one look at the file tells: its time and size).
-    const QString nombre = ArchivoIni::ArchivoEstacion();
-    const QString ruta =
-        QDir::isAbsolutePath(nombre) ? QDir::cleanPath(nombre) : Estacion::ArchivoDatosParaLeer(nombre);
+    const QString ruta = ArchivoIni::RutaParaLeer(ArchivoIni::ArchivoEstacion());
     struct stat st {};
     const bool existe = ::stat(QFile::encodeName(ruta).constData(), &st) == 0;
     const std::int64_t fecha =

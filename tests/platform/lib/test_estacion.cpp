@@ -53,6 +53,8 @@ TEST(Estacion, CarpetaDatosDelEntornoYPorDefecto)
     qputenv("RECEPCION_DATA", (dir.path() + "/datos").toUtf8());
     // A reader's path follows the same rules and makes no folder.
     EXPECT_EQ(Estacion::ArchivoDatosParaLeer("CN000pr.INI"), dir.path() + "/datos/CN000pr.INI");
+    EXPECT_EQ(ArchivoIni::RutaParaLeer("CN000pr.INI"), dir.path() + "/datos/CN000pr.INI");
+    EXPECT_EQ(ArchivoIni::RutaParaLeer(dir.path() + "/otra/../CN000pr.INI"), dir.path() + "/CN000pr.INI");
     EXPECT_FALSE(QFileInfo::exists(dir.path() + "/datos"));
     EXPECT_EQ(Estacion::CarpetaDatos(), dir.path() + "/datos");
     EXPECT_TRUE(QFileInfo(dir.path() + "/datos").isDir());
