@@ -123,6 +123,12 @@ struct GeneracionComprobante::Corrida {
     // with the rows sent ahead of the numbering series.
     database::MarcaDeGrabacion marca;
     bool marcaAdelantada = false;
+    // The reservation's check-out was sent and its answer not read yet;
+    // so were the rows sent ahead of the numbering series (with the date's
+    // lock and state, fechaEnAdelantadas).
+    bool checkOutEnviado = false;
+    bool adelantadasEnviadas = false;
+    bool fechaEnAdelantadas = false;
     // A save of the account's lines (neither a close nor a charge): the
     // lines it writes and those stored before it (read under the account's
     // lock; unset when they could not be read), as the operator knows

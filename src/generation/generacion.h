@@ -338,9 +338,11 @@ private:
     bool ImportesDelCobrado(const Corrida& c);
     bool CobrableSinPendienteFiscal();
     void EjecutaLote(Corrida& c);
+    bool RecogeAdelantadas(Corrida& c);
     void FallaLote(Corrida& c);
     void Deshace(Corrida& c);
     bool CheckOutDeLaReserva(Corrida& c);
+    bool RecogeCheckOut(Corrida& c);
     void LeeComprobacionNumeracion(Corrida& c);
     // After a COMMIT lost with the connection that the run's mark found
     // stored: a save of the account reads the row it leaves to the tab.

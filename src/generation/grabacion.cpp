@@ -1072,18 +1072,33 @@ bool GeneracionComprobante::CheckOutDeLaReserva(Corrida& c)
     }
     // The reservation is locked, the states the check-out changes are read
     // as they stand, and the check-out's statements run after them: one
-    // message, all of it or none.
-    adodb::Recordset rs;
+    // message, all of it or none. The close goes on building its batch
+    // while the server runs it; its answer is read before anything else
+    // is sent (RecogeCheckOut).
     const QString hab = Lit(c.habitacion);
-    if (!cn.Execute(QStringLiteral("SELECT ESTADO FROM H_RESERVAS WITH (UPDLOCK) WHERE IDRESERVA = ") + c.reserva
-                        + QStringLiteral("\r\nSELECT (SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ") + hab
-                        + QStringLiteral("), (SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ") + c.reserva
-                        + QStringLiteral("), (SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ") + c.reserva
-                        + QStringLiteral(" AND IDHABITACION = ") + hab + QStringLiteral(")")
-                        + (finaliza->trimmed().isEmpty() ? QString() : QStringLiteral("\r\n") + *finaliza),
-                    nullptr, adodb::adExecuteAllOrNothing, &rs)
-             .ok()
-        || cn.errors().Count() > 0 || rs.State() != adodb::adStateOpen || rs.EOF()) {
+    adodb::EnviaSinEsperar(cn, QStringLiteral("SELECT ESTADO FROM H_RESERVAS WITH (UPDLOCK) WHERE IDRESERVA = ")
+                                   + c.reserva
+                                   + QStringLiteral("\r\nSELECT (SELECT IDESTADO FROM H_MA_HABITACIONES WHERE IDHABITACION = ")
+                                   + hab + QStringLiteral("), (SELECT ESTADO FROM H_RESERVAS WHERE IDRESERVA = ")
+                                   + c.reserva
+                                   + QStringLiteral("), (SELECT FINALIZADA FROM H_RESERVAS_DET WHERE IDRESERVA = ")
+                                   + c.reserva + QStringLiteral(" AND IDHABITACION = ") + hab + QStringLiteral(")")
+                                   + (finaliza->trimmed().isEmpty() ? QString() : QStringLiteral("\r\n") + *finaliza));
+    c.checkOutEnviado = true;
+    return true;
+}
+
+// The answer of the check-out sent by CheckOutDeLaReserva, if one is still
+// to be read: the states it read, kept for an annulment. False when it
+// failed.
+bool GeneracionComprobante::RecogeCheckOut(Corrida& c)
+{
+    if (!std::exchange(c.checkOutEnviado, false))
+        return true;
+    adodb::Connection& cn = db_.gCnn;
+    adodb::Recordset rs;
+    if (!adodb::RecogeEnviado(cn, &rs).ok() || cn.errors().Count() > 0 || rs.State() != adodb::adStateOpen
+        || rs.EOF()) {
         database::VerificaConexion(db_);
         return FallaTrasDeshacer(QStringLiteral("No se pudo finalizar la reserva"));
     }

@@ -9,6 +9,7 @@
 #include "database/hechosreportados.h"
 #include "numbering/fechaoperativa.h"
 #include "numbering/numeracion.h"
+#include "platform/sql/anticipada.h"
 #include "platform/sql/capacidades.h"
 #include "platform/sql/errors.h"
 #include "platform/sql/execoptions.h"
@@ -405,16 +406,16 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             c.preparadas += c.s.size() - antes;
         }
         stockSinVigor();
+        ast::FechaEnMensaje enMensaje;
         if (adelantadas > 0) {
             // The date is locked before these rows are written (a closing
             // of the date waits for the postings that hold it, and these
             // may wait on each other's rows): where postings share its lock,
             // the lock and the date's state go in the same message.
-            const ast::FechaEnMensaje enMensaje = ast::FechaOperativaEnMensaje(db_, FechaOperativaDe(Cuenta));
-            if (enMensaje.bloqueo.isEmpty() && !FechaAbierta())
+            enMensaje = ast::FechaOperativaEnMensaje(db_, FechaOperativaDe(Cuenta));
+            if (enMensaje.bloqueo.isEmpty() && (!RecogeCheckOut(c) || !FechaAbierta()))
                 return false;
             adodb::Connection& cn = db_.gCnn;
-            cn.errors().Clear();
             c.enTransaccion = true;
             // The account's version bump (after the room row written again)
             // and the save's mark need no number: they go here, so that the
@@ -434,15 +435,15 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
             if (!enMensaje.lectura.isEmpty())
                 lote += QStringLiteral("\r\n") + enMensaje.lectura;
             TextoLote = std::move(lote);
-            adodb::Recordset estado;
-            if (!cn.Execute(TextoLote, nullptr, adodb::adExecuteAllOrNothing, &estado).ok() || cn.errors().Count() > 0) {
-                FallaLote(c);
+            if (!RecogeCheckOut(c))
                 return false;
-            }
-            // A date found closed is read again, as any posting reads it,
-            // for the operator's message.
-            if (!enMensaje.bloqueo.isEmpty() && !ast::FechaLeidaAbierta(estado) && !FechaAbierta())
-                return false;
+            // The rest of the batch is made ready while the server writes
+            // these rows; their answer is read before the next statement
+            // that needs it (RecogeAdelantadas).
+            cn.errors().Clear();
+            adodb::EnviaSinEsperar(cn, TextoLote);
+            c.adelantadasEnviadas = true;
+            c.fechaEnAdelantadas = !enMensaje.bloqueo.isEmpty();
             fechaTomada = true;
         }
         QString aPreparar = adelantadas > 0 ? QString() : kInicioLote;
@@ -451,6 +452,8 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
     } else {
         stockSinVigor();
     }
+    if (!RecogeCheckOut(c))
+        return false;
     // Past every statement prepared now: it goes with the rest of the batch.
     if (!enVigor.isEmpty())
         c.s.insert(c.s.size() - 1, enVigor);
@@ -471,6 +474,8 @@ bool GeneracionComprobante::TomaNumeros(Corrida& c)
         bool sigue = true;
         if (NumerosEnServidor(c, tcNumeracion, sigue))
             return sigue;
+        if (!RecogeAdelantadas(c))
+            return false;
         // The letter the close was built with stays (a station with a fiscal
         // printer may have changed the numbering's one).
         const QString letraCierre = mLetra;
@@ -757,6 +762,10 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
             resto += kCR + marca.Sentencia();
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
+        if (!RecogeAdelantadas(c)) {
+            Grabado = false;
+            return;
+        }
         adodb::Recordset leida;
         const bool ok = enServidor
             ? adodb::EjecutaConNumerosEnServidor(cn, c.cabezaEnServidor, c.lote, resto, kMarca,
@@ -868,6 +877,25 @@ void GeneracionComprobante::Deshace(Corrida& c)
 // failed: nothing of the run is stored. The operator is told, the batch's
 // copy goes to the error log, and a close whose own voucher key another
 // station took meanwhile may be renumbered.
+// The answer of the rows a close sent ahead of the numbering series
+// (TomaNumeros), if it is still to be read: their failure is the batch's,
+// and a date the read that went with them found closed stops the run.
+// False when the run stops.
+bool GeneracionComprobante::RecogeAdelantadas(Corrida& c)
+{
+    if (!std::exchange(c.adelantadasEnviadas, false))
+        return true;
+    adodb::Connection& cn = db_.gCnn;
+    adodb::Recordset estado;
+    if (!adodb::RecogeEnviado(cn, &estado).ok() || cn.errors().Count() > 0) {
+        FallaLote(c);
+        return false;
+    }
+    // A date found closed is read again, as any posting reads it, for the
+    // operator's message.
+    return !c.fechaEnAdelantadas || ast::FechaLeidaAbierta(estado) || FechaAbierta();
+}
+
 void GeneracionComprobante::FallaLote(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;

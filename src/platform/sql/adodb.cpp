@@ -19,6 +19,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace adodb {
@@ -266,6 +267,17 @@ public:
     // once sent, and their rows.
     QStringList lecturasTras;
     std::vector<RowSet> filasTras;
+    // A text sent without waiting for its answer (EnviaSinEsperar): the
+    // engine keeps its answer (enMotor), or it ran at once and its answer
+    // is here.
+    struct Enviado {
+        QString texto;
+        bool enMotor = false;
+        Status estado;
+        std::vector<Error> errores;
+        RowSet filas;
+    };
+    std::optional<Enviado> enviado;
 
     // Ends what was read ahead and the noting of reads.
     void descartaAnticipadas()
@@ -969,6 +981,17 @@ struct NoStatementRollback {
     }
 };
 
+// A text's rows, read, opened in rs.
+void AbreSobre(Connection& cn, Recordset& rs, RowSet&& rows)
+{
+    if (rs.State() == adStateOpen)
+        rs.Close();
+    rs.impl()->conn = &cn;
+    rs.impl()->lockType = adLockReadOnly;
+    rs.impl()->table.clear();
+    rs.impl()->load(std::move(rows));
+}
+
 // Runs `corre` as Execute runs a text: with the text's options, its rows
 // (if any) into rs.
 Status ComoExecute(Connection& cn, long options, Recordset* rs,
@@ -984,12 +1007,8 @@ Status ComoExecute(Connection& cn, long options, Recordset* rs,
         rs->Close();
     RowSet rows;
     const Status s = corre(&rows);
-    if (s.ok() && rows.hasRows) {
-        rs->impl()->conn = &cn;
-        rs->impl()->lockType = adLockReadOnly;
-        rs->impl()->table.clear();
-        rs->impl()->load(std::move(rows));
-    }
+    if (s.ok() && rows.hasRows)
+        AbreSobre(cn, *rs, std::move(rows));
     return s;
 }
 
@@ -1436,6 +1455,88 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos)
     c->backend->execReads(sentencias, &filas);
     for (size_t i = 0; i < filas.size() && i < static_cast<size_t>(claves.size()); ++i)
         c->anticipadas.emplace_back(claves[static_cast<qsizetype>(i)], std::make_shared<const RowSet>(std::move(filas[i])));
+}
+
+void EnviaSinEsperar(Connection& cn, const QString& texto)
+{
+    ConnectionImpl* c = cn.impl();
+    c->enviado.reset();
+    ConnectionImpl::Enviado e;
+    e.texto = texto;
+    // Inside the caller's transaction, a text of plain statements goes to
+    // the engine as an all-or-nothing text's statements go (see runList),
+    // without waiting for their answer.
+    Status s;
+    Error err;
+    if (!c->refusedHere(&s) && c->isOpen && !c->lost && c->translator && c->tranLevel > 0 && !c->tranLost
+        && !c->deadInTran && c->applyTimeout(&err)) {
+        const auto tr = c->translator->Translate(texto);
+        // A nested start at its head only counts a level, as it would run.
+        const auto& lista = tr->statements;
+        const auto primera = std::find_if(lista.begin(), lista.end(), [](const tsql::Statement& st) {
+            return st.kind != tsql::Statement::Begin;
+        });
+        const bool planas = tr->ok() && !EsLectura(*tr) && primera != lista.end()
+            && std::all_of(primera, lista.end(), [](const tsql::Statement& st) {
+                   return st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty();
+               });
+        if (planas) {
+            c->descartaAnticipadas();
+            c->tranLevel += static_cast<int>(primera - lista.begin());
+            QStringList sqls;
+            sqls.reserve(static_cast<qsizetype>(lista.end() - primera));
+            for (auto it = primera; it != lista.end(); ++it) {
+                const tsql::Statement& st = *it;
+                QString sql = st.sql;
+                if (st.usesTrancount)
+                    sql.replace(tsql::TrancountMark, QString::number(c->tranLevel));
+                sqls << sql;
+            }
+            NoStatementRollback todoONada(c);
+            c->backend->sendAll(sqls);
+            e.enMotor = true;
+            c->enviado = std::move(e);
+            return;
+        }
+    }
+    // Anything else runs now, as Execute runs it; its answer is kept.
+    RowSet filas;
+    e.estado = ComoExecute(cn, adExecuteAllOrNothing, nullptr, [&](RowSet*) { return c->run(texto, &filas, nullptr); });
+    e.estado = TruncamientoDescrito(cn, e.estado, [&] { return texto; });
+    for (long i = 0; i < cn.errors().Count(); ++i)
+        e.errores.push_back(cn.errors().Item(i));
+    e.filas = std::move(filas);
+    c->enviado = std::move(e);
+}
+
+Status RecogeEnviado(Connection& cn, Recordset* rs)
+{
+    ConnectionImpl* c = cn.impl();
+    if (!c->enviado) {
+        const Error e = errors::Make(adErrIllegalOperation, 0, QStringLiteral("HY010"),
+                                     QStringLiteral("No text was sent to collect its answer."));
+        return c->fail(e);
+    }
+    ConnectionImpl::Enviado e = std::move(*c->enviado);
+    c->enviado.reset();
+    if (!e.enMotor) {
+        cn.errors().Replace(std::move(e.errores));
+        if (e.estado.ok() && rs && e.filas.hasRows)
+            AbreSobre(cn, *rs, std::move(e.filas));
+        return e.estado;
+    }
+    const Status s = ComoExecute(cn, adExecuteAllOrNothing, rs, [&](RowSet* filas) -> Status {
+        Error err;
+        if (!c->backend->collectAll(&err, filas)) {
+            c->connectionLostIn(err);
+            if (c->tranLevel > 0 && c->backend->transactionEndedByFailure())
+                c->tranLevel = 0;
+            c->terminaTrasFalla(err);
+            return c->fail(err);
+        }
+        return {};
+    });
+    return TruncamientoDescrito(cn, s, [&] { return e.texto; });
 }
 
 bool LeeAnticipado(const Connection& cn)

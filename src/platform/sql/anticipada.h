@@ -45,6 +45,20 @@ void AnticipaLecturas(Connection& cn, const QStringList& textos);
 //   adodb::EjecutaYAnticipa(cn, "SELECT ... WITH (UPDLOCK) ...", &rs, {"SELECT * FROM TA_CUENTASIVA", ...});
 Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, const QStringList& lecturas);
 
+// Sends `texto`, an all-or-nothing text (adExecuteAllOrNothing) of plain
+// statements inside the open transaction, without waiting for its answer
+// where the engine can: the caller does work of its own while the server
+// runs it. RecogeEnviado gives its answer (its status, the rows of its last
+// read into rs) as Execute would have given it, failure and all; a
+// statement run on the connection before that first reads the answer and
+// keeps it. Where the text cannot be sent so, it runs at once and its
+// answer is kept.
+//   adodb::EnviaSinEsperar(cn, "SELECT ... WITH (UPDLOCK) ...\r\nUPDATE ...");
+//   ... work that does not need its answer ...
+//   if (!adodb::RecogeEnviado(cn, &rs).ok()) ...
+void EnviaSinEsperar(Connection& cn, const QString& texto);
+Status RecogeEnviado(Connection& cn, Recordset* rs = nullptr);
+
 // Whether the connection's engine reads anything ahead (a server, where
 // each message is a round trip).
 bool LeeAnticipado(const Connection& cn);

@@ -54,6 +54,31 @@ bool Backend::execAll(const QStringList& sqls, Error* err, RowSet* rows, bool co
     return true;
 }
 
+void Backend::sendAll(const QStringList& sqls)
+{
+    Enviado e;
+    e.ok = execAll(sqls, &e.err, &e.rows, false, nullptr);
+    enviado_ = std::move(e);
+}
+
+bool Backend::collectAll(Error* err, RowSet* rows)
+{
+    if (!enviado_) {
+        *err = errors::Make(adErrIllegalOperation, 0, QStringLiteral("HY010"),
+                            QStringLiteral("No batch was sent to collect its answer."));
+        return false;
+    }
+    Enviado e = std::move(*enviado_);
+    enviado_.reset();
+    if (!e.ok) {
+        *err = std::move(e.err);
+        return false;
+    }
+    if (rows && e.rows.hasRows)
+        *rows = std::move(e.rows);
+    return true;
+}
+
 QStringList Backend::firstTwo(const QString& sql, QStringList* seconds)
 {
     QStringList firsts;

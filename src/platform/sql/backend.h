@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,14 @@ public:
     // that can take them in fewer round trips does. Default: one by one.
     virtual bool execAll(const QStringList& sqls, Error* err, RowSet* rows = nullptr, bool commit = false,
                          bool* commitFailed = nullptr);
+    // The statements of an all-or-nothing text (no COMMIT) as execAll runs
+    // them, sent without waiting for their answer where the engine can, so
+    // that the caller works while the server does; collectAll gives the
+    // answer execAll would have given. Whatever is sent on the session
+    // before collectAll first reads that answer, which collectAll then
+    // gives. Default: run at once, the answer kept.
+    virtual void sendAll(const QStringList& sqls);
+    virtual bool collectAll(Error* err, RowSet* rows);
     // Plain reads of the engine's dialect sent ahead together: each returns
     // rows and changes nothing. They run in order, in as few round trips as
     // the engine allows, up to the first that fails; `rows` gets the rows of
@@ -277,6 +286,13 @@ protected:
     // list, the second into *seconds when given.
     QStringList firstTwo(const QString& sql, QStringList* seconds);
     std::vector<std::pair<QString, QString>> pairsOf(const QString& sql);
+    // The answer of the last sendAll, for collectAll.
+    struct Enviado {
+        bool ok = false;
+        Error err;
+        RowSet rows;
+    };
+    std::optional<Enviado> enviado_;
 };
 
 // The backend of the engine a server name selects; null with *err set when

@@ -191,6 +191,8 @@ public:
     {
         if (!turno_.toma())
             return false;
+        enviada_.reset();
+        enviado_.reset();
         inTransaction_ = false;
         inicioPendiente_.clear();
         socket_ = -1;
@@ -276,6 +278,7 @@ public:
     {
         if (!inicioPendiente_.isEmpty())
             return true;
+        recogeEnviado();
         PGconn* cn = session();
         if (!cn)
             return false;
@@ -287,9 +290,9 @@ public:
     // connection's close), a healthy one has nothing or a notice.
     bool sessionGoneWhileIdle() override
     {
-        // A session a statement holds is not idle; nothing else may read
-        // from it meanwhile.
-        if (!turno_.intenta())
+        // A session a statement holds is not idle, nor one whose batch's
+        // answer is still to come; nothing else may read from it meanwhile.
+        if (enviada_ || !turno_.intenta())
             return false;
         struct Suelta {
             TurnoDeSesion& t;
@@ -397,6 +400,12 @@ public:
         return r;
     }
     bool execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed) override;
+    void sendAll(const QStringList& sqls) override;
+    bool collectAll(Error* err, RowSet* rows) override
+    {
+        recogeEnviado();
+        return Backend::collectAll(err, rows);
+    }
     // A session is named by its server process and the moment it started
     // ("pid:microseconds"): a process number alone may be another
     // session's by the time it is asked about.
@@ -568,6 +577,18 @@ private:
     // again).
     bool execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
                      bool* commitFailed, std::vector<RowSet>* cadaUna = nullptr, bool* caducada = nullptr);
+    // The pipeline's two halves: what is sent, up to its synchronisation,
+    // and its answers read (execTuberia's answer).
+    struct Tuberia;
+    void enviaTuberia(PGconn* cn, const std::vector<Envio>& envios, bool commit, Tuberia& t);
+    bool recogeTuberia(PGconn* cn, Tuberia& t, Error* err, RowSet* rows, bool* commitFailed,
+                       std::vector<RowSet>* cadaUna = nullptr, bool* caducada = nullptr);
+    // The answer of a batch sent without waiting (sendAll), read and kept
+    // for collectAll; before anything else is sent on the session.
+    void recogeEnviado();
+    // After a batch that carried the transaction's start: a start the
+    // server did not take goes again with what follows.
+    void vuelveInicio(PGconn* cn, const QString& inicio, bool ok);
     // A read met before in this session, prepared and run with its values
     // bound (see exec); nothing when it goes the usual way.
     std::optional<bool> leePreparada(PGconn* cn, const QString& sql, RowSet* rows, Error* err);
@@ -614,6 +635,7 @@ private:
     // unsent (ocupada).
     ArmedWait waits()
     {
+        recogeEnviado();
         return ArmedWait(deadline_, turno_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0);
     }
     static bool ocupada(Error* err)
@@ -655,6 +677,31 @@ private:
     static constexpr qsizetype kMaxValoresPreparados = 4096;
     QHash<QString, Preparada> preparadas_;
     qsizetype valoresPreparados_ = 0;
+    // A pipeline sent, its answers not read yet.
+    struct Tuberia {
+        enum class Que { Ejecuta, Prepara, Libera, Commit };
+        struct Espera {
+            Que que;
+            QString clave;       // Prepara, Libera, Ejecuta of a prepared one: the shape
+            QByteArray nombre;   // Prepara, Libera, Ejecuta of a prepared one: its statement
+            qsizetype valores = 0;  // Prepara: its bound values
+        };
+        std::vector<Espera> esperas;
+        quint64 lote = 0;
+        bool commit = false;
+        // Shapes released in this batch (kept again if the release is not
+        // answered).
+        QHash<QString, Preparada> liberadas;
+        // The transaction's start it carries (see inicioPendiente_).
+        QString inicio;
+        // A failure to send (its error), a connection lost while sending.
+        bool fallo = false;
+        Error err;
+        bool perdida = false;
+    };
+    // The batch sendAll sent without waiting, whose answers are still to
+    // be read.
+    std::optional<Tuberia> enviada_;
     // The statements with a range, and those that name no table, met once
     // in this session's texts (ArmaEnvios).
     QSet<QString> rangosVistos_;
@@ -2382,11 +2429,82 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     if (!commit)
         lote << kSavepoint;
     const bool ok = execLote(cn, lote, err, rows, commit, commitFailed);
-    // A start the server did not take is sent again with what follows.
-    if (!inicio.isEmpty() && !ok && !commit && PQstatus(cn) == CONNECTION_OK
-        && PQtransactionStatus(cn) == PQTRANS_IDLE)
-        inicioPendiente_ = inicio;
+    if (!commit)
+        vuelveInicio(cn, inicio, ok);
     return ok;
+}
+
+// Inside a transaction the server has begun, the batch goes as execAll
+// sends it there; as a pipeline, its answers are read later (recogeEnviado).
+void PostgresBackend::sendAll(const QStringList& sqls)
+{
+    recogeEnviado();
+    enviado_.reset();
+    PGconn* cn = session();
+    if (!cn || !inTransaction_ || statementRollback_ || sqls.size() < 2) {
+        Backend::sendAll(sqls);
+        return;
+    }
+    const ArmedWait wait = waits();
+    if (!wait) {
+        Enviado e;
+        ocupada(&e.err);
+        enviado_ = std::move(e);
+        return;
+    }
+    // The transaction's start, not sent yet, leads the batch.
+    const QString inicio = std::exchange(inicioPendiente_, QString());
+    QStringList lote;
+    lote.reserve(sqls.size() + 3);
+    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio) << sqls;
+    if (PlanaPorIndice(sqls))
+        lote << kFinPlanPorIndice;
+    lote << kSavepoint;
+    std::vector<Envio> envios;
+    if (ArmaEnvios(lote, envios, rangosVistos_)
+        && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
+        && PQenterPipelineMode(cn)) {
+        Tuberia t;
+        t.inicio = inicio;
+        enviaTuberia(cn, envios, false, t);
+        enviada_ = std::move(t);
+        return;
+    }
+    Enviado e;
+    e.ok = execTexto(cn, lote, &e.err, &e.rows, false, nullptr);
+    enviado_ = std::move(e);
+    vuelveInicio(cn, inicio, enviado_->ok);
+}
+
+// A start the server did not take is sent again with what follows.
+void PostgresBackend::vuelveInicio(PGconn* cn, const QString& inicio, bool ok)
+{
+    if (!inicio.isEmpty() && !ok && PQstatus(cn) == CONNECTION_OK && PQtransactionStatus(cn) == PQTRANS_IDLE)
+        inicioPendiente_ = inicio;
+}
+
+void PostgresBackend::recogeEnviado()
+{
+    if (!enviada_)
+        return;
+    Enviado e;
+    PGconn* cn = session();
+    if (!cn) {
+        enviada_.reset();
+        e.err = errors::LostConnection();
+        olvidaPreparadas();
+        enviado_ = std::move(e);
+        return;
+    }
+    // Waited for as any statement's answer, with its notice and deadline.
+    const ArmedWait wait(deadline_, turno_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0);
+    if (!wait)
+        return;
+    Tuberia t = std::move(*enviada_);
+    enviada_.reset();
+    e.ok = recogeTuberia(cn, t, &e.err, &e.rows, nullptr);
+    enviado_ = std::move(e);
+    vuelveInicio(cn, t.inicio, enviado_->ok);
 }
 
 bool PostgresBackend::execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,
@@ -2494,22 +2612,24 @@ bool PostgresBackend::terminaLote(PGconn* cn, bool fallo, bool commit, bool* com
 bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, Error* err, RowSet* rows, bool commit,
                                   bool* commitFailed, std::vector<RowSet>* cadaUna, bool* caducada)
 {
-    enum class Que { Ejecuta, Prepara, Libera, Commit };
-    struct Espera {
-        Que que;
-        QString clave;       // Prepara, Libera, Ejecuta of a prepared one: the shape
-        QByteArray nombre;   // Prepara, Libera, Ejecuta of a prepared one: its statement
-        qsizetype valores = 0;  // Prepara: its bound values
-    };
-    std::vector<Espera> esperas;
+    Tuberia t;
+    enviaTuberia(cn, envios, commit, t);
+    return recogeTuberia(cn, t, err, rows, commitFailed, cadaUna, caducada);
+}
+
+void PostgresBackend::enviaTuberia(PGconn* cn, const std::vector<Envio>& envios, bool commit, Tuberia& t)
+{
+    using Que = Tuberia::Que;
+    std::vector<Tuberia::Espera>& esperas = t.esperas;
     esperas.reserve(envios.size() + porLiberar_.size() + 2);
-    const quint64 lote = ++lotes_;
+    const quint64 lote = t.lote = ++lotes_;
+    t.commit = commit;
     // Shapes prepared in this batch, before their answer, and their values.
     QHash<QString, QByteArray> nuevas;
     qsizetype valoresNuevos = 0;
     // Shapes released in this batch (kept again if the release is not
     // answered).
-    QHash<QString, Preparada> liberadas;
+    QHash<QString, Preparada>& liberadas = t.liberadas;
     std::vector<const char*> valores;
     bool enviado = true;
     const auto libera = [&](const QByteArray& nombre, const QString& clave) {
@@ -2590,14 +2710,28 @@ bool PostgresBackend::execTuberia(PGconn* cn, const std::vector<Envio>& envios, 
         if (enviado)
             esperas.push_back({Que::Commit, {}, {}});
     }
-    bool fallo = false;
     if (!enviado) {
-        fallo = true;
-        *err = errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)).trimmed());
+        t.fallo = true;
+        t.err = errors::FromPostgres(QString(), QString::fromUtf8(PQerrorMessage(cn)).trimmed());
     }
     // What was sent is answered up to the synchronisation, even after a
     // failure to send the rest.
-    bool perdida = PQstatus(cn) == CONNECTION_BAD || !PQpipelineSync(cn);
+    t.perdida = PQstatus(cn) == CONNECTION_BAD || !PQpipelineSync(cn);
+}
+
+bool PostgresBackend::recogeTuberia(PGconn* cn, Tuberia& t, Error* err, RowSet* rows, bool* commitFailed,
+                                    std::vector<RowSet>* cadaUna, bool* caducada)
+{
+    using Que = Tuberia::Que;
+    using Espera = Tuberia::Espera;
+    const std::vector<Espera>& esperas = t.esperas;
+    const quint64 lote = t.lote;
+    const bool commit = t.commit;
+    const QHash<QString, Preparada>& liberadas = t.liberadas;
+    bool fallo = t.fallo;
+    if (fallo)
+        *err = t.err;
+    bool perdida = t.perdida;
     std::vector<bool> liberada(esperas.size(), false);
     // A prepared read whose table another session changed under it: the
     // server refuses to give its rows other columns than it was prepared

@@ -290,6 +290,77 @@ TEST_P(LecturasAnticipadas, LasLecturasVanTrasLasSentenciasDeUnTexto)
     EXPECT_EQ(Lee(kNotas).toStdString(), "1|uno");
 }
 
+// A text sent without waiting inside a transaction: on the server the call
+// returns while the server has not answered (the relay holds the message),
+// and RecogeEnviado gives what Execute would have given, its last read's
+// rows and its locks in place, in the one round trip. A statement run
+// before RecogeEnviado reads the answer first and sees what the text
+// wrote. Outside a transaction the text runs at once, as on the embedded
+// file.
+TEST_P(LecturasAnticipadas, UnTextoEnviadoSinEsperarSeRecogeComoLoDariaExecute)
+{
+    const QString bloquea = QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'propia' WHERE ID = 1\r\n"
+                                           "SELECT TEXTO FROM TA_NOTAS WITH (UPDLOCK) WHERE ID = 1");
+    // A lost answer would end the wait soon, not hang the test.
+    cn_.CommandTimeout = 5;
+    ASSERT_EQ(Lee(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS")).toStdString(), "2");
+    for (const bool leeAntes : {false, true}) {
+        SCOPED_TRACE(leeAntes ? "a read before the answer is collected" : "collected at once");
+        ASSERT_TRUE(cn_.BeginTrans().ok());
+        const long antes = Vueltas();
+        if (relevo_)
+            relevo_->Retiene();
+        EnviaSinEsperar(cn_, bloquea);
+        if (relevo_)
+            relevo_->Reanuda();
+        if (leeAntes) {
+            EXPECT_EQ(Lee(QStringLiteral("SELECT TEXTO FROM TA_NOTAS WHERE ID = 1")).toStdString(), "propia");
+        }
+        Recordset rs;
+        ASSERT_TRUE(RecogeEnviado(cn_, &rs).ok());
+        EXPECT_EQ(cn_.errors().Count(), 0);
+        EXPECT_EQ(Vueltas() - antes, Servidor() ? (leeAntes ? 2 : 1) : 0);
+        ASSERT_EQ(rs.State(), adStateOpen);
+        EXPECT_EQ(rs.Value(0L).toString().trimmed().toStdString(), "propia");
+        EXPECT_EQ(cn_.TransactionLevel(), 1);
+        if (Servidor()) {
+            EXPECT_FALSE(testsupport::FilasLibres(texto_, QStringLiteral("ta_notas"), QStringLiteral("id = 1")));
+        }
+        ASSERT_TRUE(cn_.RollbackTrans().ok());
+    }
+    EnviaSinEsperar(cn_, QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'fuera' WHERE ID = 1"));
+    EXPECT_TRUE(RecogeEnviado(cn_).ok());
+    Connection otra;
+    ASSERT_TRUE(otra.Open(texto_).ok());
+    Recordset rs;
+    ASSERT_TRUE(rs.Open(QStringLiteral("SELECT TEXTO FROM TA_NOTAS WHERE ID = 1"), &otra).ok());
+    EXPECT_EQ(rs.Value(0L).toString().trimmed().toStdString(), "fuera");
+    // Nothing sent: nothing to collect.
+    EXPECT_FALSE(RecogeEnviado(cn_).ok());
+}
+
+// A text sent without waiting that fails is told at RecogeEnviado, with its
+// own error, even when a statement ran before it was collected: its
+// transaction is rolled back whole, and nothing of it stays.
+TEST_P(LecturasAnticipadas, UnTextoEnviadoQueFallaSeInformaAlRecogerlo)
+{
+    for (const bool leeAntes : {false, true}) {
+        SCOPED_TRACE(leeAntes ? "a read before the answer is collected" : "collected at once");
+        ASSERT_TRUE(cn_.BeginTrans().ok());
+        ASSERT_TRUE(cn_.Execute(QStringLiteral("INSERT INTO TA_NOTAS (ID, TEXTO) VALUES (7, 'siete')")).ok());
+        EnviaSinEsperar(cn_, QStringLiteral("UPDATE TA_NOTAS SET TEXTO = 'x' WHERE ID = 1\r\n") + kFalla);
+        if (leeAntes)
+            Lee(kCaja);
+        cn_.errors().Clear();
+        EXPECT_FALSE(RecogeEnviado(cn_).ok());
+        ASSERT_GT(cn_.errors().Count(), 0);
+        EXPECT_EQ(cn_.errors().Item(0).NativeError, 208);
+        EXPECT_EQ(cn_.TransactionLevel(), 0);
+        cn_.errors().Clear();
+        EXPECT_EQ(Lee(kNotas).toStdString(), "1|uno");
+    }
+}
+
 // The texts of the plain reads are noted, each once, up to the first
 // statement that is not one.
 TEST_P(LecturasAnticipadas, SeAnotanLasLecturasHastaLaPrimeraEscritura)
