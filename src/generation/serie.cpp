@@ -762,13 +762,19 @@ void GeneracionComprobante::EjecutaLote(Corrida& c)
             resto += kCR + marca.Sentencia();
         for (int nivel = abrioTransaccion_ ? 2 : 1; nivel > 0; --nivel)
             resto += kCR + QStringLiteral("COMMIT TRANSACTION");
+        // Translated while the rows sent ahead are written, if they were.
+        adodb::TextoPreparado cabeza, restoPreparado;
+        if (enServidor) {
+            cabeza = adodb::Prepara(cn, c.cabezaEnServidor);
+            restoPreparado = adodb::Prepara(cn, resto);
+        }
         if (!RecogeAdelantadas(c)) {
             Grabado = false;
             return;
         }
         adodb::Recordset leida;
         const bool ok = enServidor
-            ? adodb::EjecutaConNumerosEnServidor(cn, c.cabezaEnServidor, c.lote, resto, kMarca,
+            ? adodb::EjecutaConNumerosEnServidor(cn, cabeza, c.lote, restoPreparado, kMarca,
                                                  adodb::adExecuteAllOrNothing, &leida)
                   .ok()
             : desde > 0

@@ -1355,6 +1355,13 @@ void ValoresEnServidor(std::vector<tsql::Statement>& lista, QChar marca, const Q
 Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const TextoPreparado& preparado,
                                    const QString& resto, QChar marca, long options, Recordset* rs)
 {
+    return EjecutaConNumerosEnServidor(cn, TextoPreparado{nullptr, cabeza}, preparado, TextoPreparado{nullptr, resto},
+                                       marca, options, rs);
+}
+
+Status EjecutaConNumerosEnServidor(Connection& cn, const TextoPreparado& cabeza, const TextoPreparado& preparado,
+                                   const TextoPreparado& resto, QChar marca, long options, Recordset* rs)
+{
     ConnectionImpl* c = cn.impl();
     c->descartaAnticipadas();
     if (c->lost && !c->resume())
@@ -1368,22 +1375,21 @@ Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const 
         if (!c->applyTimeout(&err))
             return c->fail(err);
         std::vector<tsql::Statement> lista;
-        for (const QString* texto : {&cabeza, &preparado.texto, &resto}) {
-            if (texto == &preparado.texto && preparado.traduccion) {
-                lista.insert(lista.end(), preparado.traduccion->statements.begin(),
-                             preparado.traduccion->statements.end());
+        for (const TextoPreparado* parte : {&cabeza, &preparado, &resto}) {
+            if (parte->traduccion) {
+                lista.insert(lista.end(), parte->traduccion->statements.begin(), parte->traduccion->statements.end());
                 continue;
             }
-            if (texto->trimmed().isEmpty())
+            if (parte->texto.trimmed().isEmpty())
                 continue;
-            const auto tr = c->translator->Translate(*texto);
+            const auto tr = c->translator->Translate(parte->texto);
             if (!tr->ok())
                 return c->fail(errors::Make(adErrCommandText, tr->nativeError, QStringLiteral("42000"), tr->error));
             lista.insert(lista.end(), tr->statements.begin(), tr->statements.end());
         }
         ValoresEnServidor(lista, marca, funcion);
         return c->runStatements(lista, rows, nullptr);
-    }), [&] { return cabeza + QStringLiteral("\r\n") + preparado.texto + QStringLiteral("\r\n") + resto; });
+    }), [&] { return cabeza.texto + QStringLiteral("\r\n") + preparado.texto + QStringLiteral("\r\n") + resto.texto; });
 }
 
 namespace {

@@ -43,5 +43,8 @@ Status EjecutaPreparado(Connection& cn, const TextoPreparado& preparado, const Q
 // CAST('<stand-in>' AS BIGINT)). Only where NumerosEnElServidor.
 Status EjecutaConNumerosEnServidor(Connection& cn, const QString& cabeza, const TextoPreparado& preparado,
                                    const QString& resto, QChar marca, long options, Recordset* rs);
+// The same, with `cabeza` and `resto` translated ahead too (Prepara).
+Status EjecutaConNumerosEnServidor(Connection& cn, const TextoPreparado& cabeza, const TextoPreparado& preparado,
+                                   const TextoPreparado& resto, QChar marca, long options, Recordset* rs);
 
 }  // namespace adodb
