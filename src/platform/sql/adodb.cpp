@@ -1488,7 +1488,9 @@ void EnviaSinEsperar(Connection& cn, const QString& texto)
                });
         if (planas) {
             c->descartaAnticipadas();
-            c->tranLevel += static_cast<int>(primera - lista.begin());
+            // (Inside a transaction a start sends nothing.)
+            for (auto it = lista.begin(); it != primera; ++it)
+                c->transaction(tsql::Statement::Begin, &err);
             QStringList sqls;
             sqls.reserve(static_cast<qsizetype>(lista.end() - primera));
             for (auto it = primera; it != lista.end(); ++it) {
