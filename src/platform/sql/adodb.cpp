@@ -49,6 +49,14 @@ QString firstOf(const QHash<QString, QString>& kv, std::initializer_list<const c
 }
 
 
+// A plain statement: no transaction's start or end, no branch, no change of
+// the schema and no values bound apart (one that goes to the engine together
+// with others).
+bool EsLlana(const tsql::Statement& st)
+{
+    return st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty();
+}
+
 // Whether a translated text is one plain read: a single SELECT that returns
 // rows and neither writes, locks nor waits for anything.
 bool EsLectura(const tsql::Translation& tr)
@@ -278,6 +286,15 @@ public:
         RowSet filas;
     };
     std::optional<Enviado> enviado;
+
+    // A statement's text as it goes to the engine, with the transaction
+    // count it names, if any, at the current level.
+    QString textoDe(const tsql::Statement& st) const
+    {
+        if (!st.usesTrancount)
+            return st.sql;
+        return QString(st.sql).replace(tsql::TrancountMark, QString::number(tranLevel));
+    }
 
     // Ends what was read ahead and the noting of reads.
     void descartaAnticipadas()
@@ -633,11 +650,8 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
         return ok;
     };
     for (const tsql::Statement& st : list) {
-        if (juntas && st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty() && !tranLost) {
-            QString sql = st.sql;
-            if (st.usesTrancount)
-                sql.replace(tsql::TrancountMark, QString::number(tranLevel));
-            pendientes << sql;
+        if (juntas && EsLlana(st) && !tranLost) {
+            pendientes << textoDe(st);
             continue;
         }
         if (juntas && st.kind == tsql::Statement::Commit && !tranLost && !pendientes.isEmpty() && tranLevel > 0) {
@@ -661,11 +675,8 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
                 return false;
             break;
         case tsql::Statement::If: {
-            QString cond = st.sql;
-            if (st.usesTrancount)
-                cond.replace(tsql::TrancountMark, QString::number(tranLevel));
             QVariant v;
-            if (!singleValue(cond, &v, err, st.params))
+            if (!singleValue(textoDe(st), &v, err, st.params))
                 return false;
             if (!runList(v.toInt() == 1 ? st.thenPart : st.elsePart, rs, affected, err))
                 return false;
@@ -676,12 +687,9 @@ bool ConnectionImpl::runList(const std::vector<tsql::Statement>& list, RowSet* r
                 *err = errors::LostTransaction();
                 return false;
             }
-            QString sql = st.sql;
-            if (st.usesTrancount)
-                sql.replace(tsql::TrancountMark, QString::number(tranLevel));
             RowSet local;
             long changed = -1;
-            if (!runSql(sql, st.returnsRows || rs, &local, &changed, err, st.params))
+            if (!runSql(textoDe(st), st.returnsRows || rs, &local, &changed, err, st.params))
                 return false;
             if (local.hasRows && rs)
                 *rs = std::move(local);
@@ -1421,9 +1429,7 @@ Status EjecutaYAnticipa(Connection& cn, const QString& texto, Recordset* rs, con
         // Only a text of plain statements sends its statements in one go,
         // with the reads after the last of them.
         const auto tr = c->translator->Translate(texto);
-        const bool llanas = tr->ok() && std::all_of(tr->statements.begin(), tr->statements.end(), [](const auto& st) {
-            return st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty();
-        });
+        const bool llanas = tr->ok() && std::all_of(tr->statements.begin(), tr->statements.end(), EsLlana);
         if (llanas)
             LecturasPorAnticipar(c, lecturas, claves, c->lecturasTras);
     }
@@ -1483,9 +1489,7 @@ void EnviaSinEsperar(Connection& cn, const QString& texto)
             return st.kind != tsql::Statement::Begin;
         });
         const bool planas = tr->ok() && !EsLectura(*tr) && primera != lista.end()
-            && std::all_of(primera, lista.end(), [](const tsql::Statement& st) {
-                   return st.kind == tsql::Statement::Sql && !st.changesSchema && st.params.isEmpty();
-               });
+            && std::all_of(primera, lista.end(), EsLlana);
         if (planas) {
             c->descartaAnticipadas();
             // (Inside a transaction a start sends nothing.)
@@ -1493,13 +1497,8 @@ void EnviaSinEsperar(Connection& cn, const QString& texto)
                 c->transaction(tsql::Statement::Begin, &err);
             QStringList sqls;
             sqls.reserve(static_cast<qsizetype>(lista.end() - primera));
-            for (auto it = primera; it != lista.end(); ++it) {
-                const tsql::Statement& st = *it;
-                QString sql = st.sql;
-                if (st.usesTrancount)
-                    sql.replace(tsql::TrancountMark, QString::number(c->tranLevel));
-                sqls << sql;
-            }
+            for (auto it = primera; it != lista.end(); ++it)
+                sqls << c->textoDe(*it);
             NoStatementRollback todoONada(c);
             c->backend->sendAll(sqls);
             e.enMotor = true;

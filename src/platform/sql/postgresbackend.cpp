@@ -570,6 +570,9 @@ private:
     // The statements of execAll, under the turn it holds: as a pipeline or
     // as one message of text.
     bool execLote(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed);
+    // Whether the statements go as a pipeline (some bound), armed in `envios`
+    // and the session in pipeline mode.
+    bool comoTuberia(PGconn* cn, const QStringList& sqls, std::vector<Envio>& envios);
     // The statements as a pipeline (see Envio). `cadaUna`: the rows of
     // each statement that ran, in order, up to the first that failed;
     // `caducada`: the failure was a prepared read's whose table another
@@ -636,6 +639,11 @@ private:
     ArmedWait waits()
     {
         recogeEnviado();
+        return espera();
+    }
+    // The same wait, for the answer of what was sent already.
+    ArmedWait espera()
+    {
         return ArmedWait(deadline_, turno_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0);
     }
     static bool ocupada(Error* err)
@@ -2399,6 +2407,26 @@ bool EsError(ExecStatusType estado)
 // one round trip: the server runs them in order and stops at the first
 // failure; every statement's answer is read, so a later statement's error
 // or rows are never lost.
+namespace {
+
+// A batch's statements inside a transaction: after the transaction's start
+// not yet sent, or else the statement savepoint released; a turn's planning
+// rule put back after them, and the savepoint set again, when the
+// transaction goes on.
+QStringList LoteEnTransaccion(const QString& inicio, const QStringList& sqls, bool commit)
+{
+    QStringList lote;
+    lote.reserve(sqls.size() + 3);
+    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio) << sqls;
+    if (!commit && PlanaPorIndice(sqls))
+        lote << kFinPlanPorIndice;
+    if (!commit)
+        lote << kSavepoint;
+    return lote;
+}
+
+}  // namespace
+
 bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows, bool commit, bool* commitFailed)
 {
     if (commitFailed)
@@ -2418,17 +2446,9 @@ bool PostgresBackend::execAll(const QStringList& sqls, Error* err, RowSet* rows,
     // COMMIT would end it too). The savepoint is set again after them when
     // the transaction goes on, for the statements that follow; a statement
     // of those that fails goes back to just after the batch.
-    QStringList lote;
-    lote.reserve(sqls.size() + 3);
     const QString inicio = std::exchange(inicioPendiente_, QString());
     // The transaction's start leads the batch, under the batch's own turn.
-    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio);
-    lote << sqls;
-    if (!commit && PlanaPorIndice(sqls))
-        lote << kFinPlanPorIndice;
-    if (!commit)
-        lote << kSavepoint;
-    const bool ok = execLote(cn, lote, err, rows, commit, commitFailed);
+    const bool ok = execLote(cn, LoteEnTransaccion(inicio, sqls, commit), err, rows, commit, commitFailed);
     if (!commit)
         vuelveInicio(cn, inicio, ok);
     return ok;
@@ -2454,16 +2474,9 @@ void PostgresBackend::sendAll(const QStringList& sqls)
     }
     // The transaction's start, not sent yet, leads the batch.
     const QString inicio = std::exchange(inicioPendiente_, QString());
-    QStringList lote;
-    lote.reserve(sqls.size() + 3);
-    lote << (inicio.isEmpty() ? kLiberaSavepoint : inicio) << sqls;
-    if (PlanaPorIndice(sqls))
-        lote << kFinPlanPorIndice;
-    lote << kSavepoint;
+    const QStringList lote = LoteEnTransaccion(inicio, sqls, false);
     std::vector<Envio> envios;
-    if (ArmaEnvios(lote, envios, rangosVistos_)
-        && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
-        && PQenterPipelineMode(cn)) {
+    if (comoTuberia(cn, lote, envios)) {
         Tuberia t;
         t.inicio = inicio;
         enviaTuberia(cn, envios, false, t);
@@ -2497,7 +2510,7 @@ void PostgresBackend::recogeEnviado()
         return;
     }
     // Waited for as any statement's answer, with its notice and deadline.
-    const ArmedWait wait(deadline_, turno_, socket_, commandTimeout_ > 0 ? commandTimeout_ + kGraceSeconds : 0);
+    const ArmedWait wait = espera();
     if (!wait)
         return;
     Tuberia t = std::move(*enviada_);
@@ -2517,11 +2530,16 @@ bool PostgresBackend::execLote(PGconn* cn, const QStringList& sqls, Error* err, 
     // with none gains nothing from it: it goes as one
     // message of text, which the server takes in fewer steps.
     std::vector<Envio> envios;
-    if (ArmaEnvios(sqls, envios, rangosVistos_)
-        && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
-        && PQenterPipelineMode(cn))
+    if (comoTuberia(cn, sqls, envios))
         return execTuberia(cn, envios, err, rows, commit, commitFailed);
     return execTexto(cn, sqls, err, rows, commit, commitFailed);
+}
+
+bool PostgresBackend::comoTuberia(PGconn* cn, const QStringList& sqls, std::vector<Envio>& envios)
+{
+    return ArmaEnvios(sqls, envios, rangosVistos_)
+        && std::any_of(envios.begin(), envios.end(), [](const Envio& e) { return !e.clave.isEmpty(); })
+        && PQenterPipelineMode(cn);
 }
 
 bool PostgresBackend::execTexto(PGconn* cn, const QStringList& sqls, Error* err, RowSet* rows, bool commit,
