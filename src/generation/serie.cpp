@@ -879,10 +879,6 @@ void GeneracionComprobante::Deshace(Corrida& c)
     abrioTransaccion_ = false;
 }
 
-// The batch (or its part sent before the numbering lock) or its COMMIT
-// failed: nothing of the run is stored. The operator is told, the batch's
-// copy goes to the error log, and a close whose own voucher key another
-// station took meanwhile may be renumbered.
 // The answer of the rows a close sent ahead of the numbering series
 // (TomaNumeros), if it is still to be read: their failure is the batch's,
 // and a date the read that went with them found closed stops the run.
@@ -902,6 +898,10 @@ bool GeneracionComprobante::RecogeAdelantadas(Corrida& c)
     return !c.fechaEnAdelantadas || ast::FechaLeidaAbierta(estado) || FechaAbierta();
 }
 
+// The batch (or its part sent before the numbering lock) or its COMMIT
+// failed: nothing of the run is stored. The operator is told, the batch's
+// copy goes to the error log, and a close whose own voucher key another
+// station took meanwhile may be renumbered.
 void GeneracionComprobante::FallaLote(Corrida& c)
 {
     adodb::Connection& cn = db_.gCnn;

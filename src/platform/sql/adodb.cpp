@@ -409,6 +409,9 @@ public:
     Status run(const QString& text, RowSet* rs, long* affected, std::shared_ptr<const RowSet>* leidas = nullptr);
     // The statements of a text already translated.
     Status runStatements(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected);
+    // A text's statements failed: what the failure ended (the connection,
+    // the transaction) is ended here too, and the failure given.
+    Status fallaDeTexto(const Error& err);
     bool runList(const std::vector<tsql::Statement>& list, RowSet* rs, long* affected, Error* err);
     bool runSql(const QString& sql, bool wantRows, RowSet* rs, long* affected, Error* err,
                 const QVariantList& binds = {})
@@ -782,16 +785,20 @@ Status ConnectionImpl::runStatements(const std::vector<tsql::Statement>& list, R
 {
     guardadoSuelto = false;
     Error err;
-    if (!runList(list, rs, affected, &err)) {
-        connectionLostIn(err);
-        // Some failures (disk full, I/O) end the whole transaction.
-        if (tranLevel > 0 && backend->transactionEndedByFailure())
-            tranLevel = 0;
-        terminaTrasFalla(err);
-        return fail(err);
-    }
+    if (!runList(list, rs, affected, &err))
+        return fallaDeTexto(err);
     guardadoSuelto = false;
     return {};
+}
+
+Status ConnectionImpl::fallaDeTexto(const Error& err)
+{
+    connectionLostIn(err);
+    // Some failures (disk full, I/O) end the whole transaction.
+    if (tranLevel > 0 && backend->transactionEndedByFailure())
+        tranLevel = 0;
+    terminaTrasFalla(err);
+    return fail(err);
 }
 
 // ---- Connection ----------------------------------------------------------------
@@ -1534,13 +1541,8 @@ Status RecogeEnviado(Connection& cn, Recordset* rs)
     }
     const Status s = ComoExecute(cn, adExecuteAllOrNothing, rs, [&](RowSet* filas) -> Status {
         Error err;
-        if (!c->backend->collectAll(&err, filas)) {
-            c->connectionLostIn(err);
-            if (c->tranLevel > 0 && c->backend->transactionEndedByFailure())
-                c->tranLevel = 0;
-            c->terminaTrasFalla(err);
-            return c->fail(err);
-        }
+        if (!c->backend->collectAll(&err, filas))
+            return c->fallaDeTexto(err);
         return {};
     });
     return TruncamientoDescrito(cn, s, [&] { return e.texto; });
